@@ -1,0 +1,163 @@
+#include "model/Definitions.h"
+
+#include "files/FieldReader.h"
+#include "startup/AppContext.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <limits>
+
+namespace wnk {
+
+namespace {
+
+constexpr int kMessageMissingFile = 39;
+constexpr int kMessageBadFile = 40;
+// A definition file is a few tens of kilobytes; anything far larger is not one.
+constexpr qint64 kMaxDefinitionFileSize = 16 * 1024 * 1024;
+
+enum class ReadMode { Load, Reload };
+
+class DefinitionParser {
+public:
+    explicit DefinitionParser(QByteArray bytes) : reader_(std::move(bytes)) {}
+
+    bool text(QByteArray& out) {
+        auto f = reader_.next();
+        if (!f) return false;
+        out = f->text;
+        return true;
+    }
+    template <typename T>
+    bool integer(T& out, int64_t low = std::numeric_limits<T>::min(), int64_t high = std::numeric_limits<T>::max()) {
+        auto f = reader_.next();
+        if (!f) return false;
+        const auto v = f->toInteger();
+        if (!v || *v < low || *v > high) return false;
+        out = static_cast<T>(*v);
+        return true;
+    }
+    bool skip() { return reader_.next().has_value(); }
+
+private:
+    FieldReader reader_;
+};
+
+bool readParam(DefinitionParser& in, ParamRecord& p) {
+    QByteArray code, name;
+    ParamRecord r = p;
+    if (!in.text(code) || !in.text(name)) return false;
+    r.Code.assign(std::string_view(code.constData(), static_cast<std::size_t>(code.size())));
+    r.Name.assign(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+    if (!in.integer(r.DataType) || !in.integer(r.DisplayKind) || !in.integer(r.LimitSource) ||
+        !in.integer(r.MaskWordIndex) || !in.integer(r.MaskBit) || !in.integer(r.LowLimit) ||
+        !in.integer(r.HighLimit) || !in.integer(r.Address) || !in.integer(r.Spare) || !in.integer(r.DefaultValue))
+        return false;
+    p = r;
+    return true;
+}
+
+void copyDefinition(const ParamRecord& from, ParamRecord& to) {
+    to.Code = from.Code;
+    to.Name = from.Name;
+    to.DataType = from.DataType;
+    to.DisplayKind = from.DisplayKind;
+    to.LimitSource = from.LimitSource;
+    to.MaskWordIndex = from.MaskWordIndex;
+    to.MaskBit = from.MaskBit;
+    to.DefaultValue = from.DefaultValue;
+    to.Address = from.Address;
+    to.Spare = from.Spare;
+    to.LowLimit = from.LowLimit;
+    to.HighLimit = from.HighLimit;
+    to.Value = from.DefaultValue;
+}
+
+bool readDefinitions(AppContext& app, const QString& fileName, ReadMode mode) {
+    StationRecord& station = app.current();
+    if (mode == ReadMode::Load)
+        for (auto& p : station.Params) p = ParamRecord{};
+
+    const auto report = [&](int message) {
+        app.showText(app.message(message) + fileName);
+        return false;
+    };
+
+    QFile file(QDir(app.settings.AppDir).filePath(fileName));
+    if (!file.exists()) return report(kMessageMissingFile);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDefinitionFileSize) return report(kMessageBadFile);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return report(kMessageBadFile);
+    file.close();
+
+    DefinitionParser in(bytes);
+    int16_t lastIndex = 0;
+    // A count beyond the table would lead every whole-table loop outside it.
+    if (!in.integer(lastIndex, -1, kMaxLastIndex) || !in.skip()) return report(kMessageBadFile);
+    station.LastIndex = lastIndex;
+    int32_t imageStart = 0, imageEnd = 0;
+    if (!in.integer(imageStart)) return report(kMessageBadFile);
+    station.ImageStart = imageStart;
+    if (!in.integer(imageEnd)) return report(kMessageBadFile);
+    station.ImageEnd = imageEnd;
+    if (!in.skip()) return report(kMessageBadFile);
+
+    auto& table = app.stations();
+    if (mode == ReadMode::Load) {
+        for (auto& other : table) {
+            other.LastIndex = station.LastIndex;
+            other.ImageStart = station.ImageStart;
+            other.ImageEnd = station.ImageEnd;
+        }
+    }
+    if (!in.skip()) return report(kMessageBadFile); // header 3: the title
+
+    for (int p = 0; p <= station.LastIndex; ++p) {
+        auto& param = station.Params[static_cast<std::size_t>(p)];
+        if (!readParam(in, param)) return report(kMessageBadFile);
+        if (mode == ReadMode::Load)
+            for (auto& other : table) copyDefinition(param, other.Params[static_cast<std::size_t>(p)]);
+    }
+    return true;
+}
+
+} // namespace
+
+bool LoadDefinitions(AppContext& app, const QString& fileName) {
+    return readDefinitions(app, fileName, ReadMode::Load);
+}
+
+bool ReloadStationDefinitions(AppContext& app) {
+    return readDefinitions(app, app.settings.DefinitionFileName, ReadMode::Reload);
+}
+
+bool IdentifyAndLoadDefinitions(AppContext& app) {
+    app.window().setMainWindowEnabled(false);
+    app.comm.QuietTypeRead = true;
+    app.comm.TypeReadRequest = true;
+    app.waitWhile(app.comm.TypeReadRequest);
+    app.comm.QuietTypeRead = false;
+
+    StationRecord& station = app.current();
+    const QString version = station.MapVersion.toQString();
+    // Nothing read: four blanks (or a record never written, all zero bytes).
+    const bool blank = station.MapVersion.trimmedRight().empty();
+    bool result = false;
+    bool load = false;
+    if (version.compare(QStringLiteral("R049"), Qt::CaseInsensitive) == 0) {
+        load = true;
+    } else if (!blank || app.settings.ForceLoad) {
+        station.MapVersion = "::::";
+        load = true;
+    }
+    if (load) {
+        app.settings.DefinitionFileName = kDefinitionFileName;
+        result = LoadDefinitions(app, app.settings.DefinitionFileName);
+        app.settings.DefinitionsLoaded = true;
+    }
+    app.window().setMainWindowEnabled(true);
+    return result;
+}
+
+} // namespace wnk

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace wnk {
+
+class AppContext;
+
+
+inline const QString kDefinitionFileName = QStringLiteral("WNKG049.dat");
+
+// Reads the definition file (in AppDir) into the current station record and
+// copies the definitions into all 256 records, each Value set to its default.
+// Errors show message 39 (missing file) or 40 followed by the file name.
+bool LoadDefinitions(AppContext& app, const QString& fileName);
+
+// Reads DefinitionFileName again into the current record only; values, read
+// values and marks stay.
+bool ReloadStationDefinitions(AppContext& app);
+
+// Identifies the controller of the current station (through the type-read
+// request served by the protocol dispatcher) and loads the definitions when it
+// can be served.
+bool IdentifyAndLoadDefinitions(AppContext& app);
+
+} // namespace wnk

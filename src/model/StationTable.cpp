@@ -1,0 +1,10 @@
+#include "model/StationTable.h"
+
+namespace wnk {
+
+void ClearStationTable(StationTable& table) {
+    for (auto& station : table) station = StationRecord{};
+    for (int i = 0; i < kStationCount - 1; ++i) table[i].StationNo = static_cast<int16_t>(i + 1);
+}
+
+} // namespace wnk

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "model/FixedText.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace wnk {
+
+// Logical values of the tables are 16-bit: False 0, True -1.
+constexpr int16_t kFalse16 = 0;
+constexpr int16_t kTrue16 = -1;
+
+constexpr int kStationCount = 256;
+constexpr int kParamCount = 501;
+constexpr int kMaxLastIndex = kParamCount - 1;
+
+struct ParamRecord {
+    int16_t ChangeMark = 0;
+    int32_t Value = 0;
+    int32_t ReadValue = 0;
+    int32_t DefaultValue = 0;
+    int32_t Address = 0;
+    int32_t Spare = 0;
+    FixedText<4> Code;
+    uint8_t DataType = 0;
+    uint8_t DisplayKind = 0;
+    uint8_t LimitSource = 0;
+    int16_t MaskWordIndex = 0;
+    uint8_t MaskBit = 0;
+    int32_t LowLimit = 0;
+    int32_t HighLimit = 0;
+    FixedText<16> Name;
+};
+
+struct StationRecord {
+    int16_t StationNo = 0;
+    int16_t DataState = 0;
+    int16_t LastIndex = 0;
+    FixedText<4> MapVersion;
+    FixedText<22> TypeCode;
+    FixedText<10> SerialNo;
+    int32_t ImageStart = 0;
+    int32_t ImageEnd = 0;
+
+    // Key-setting cache: the station's settings that every conversion depends on.
+    int32_t KeyDecimalPoint = 0;
+    int32_t KeyInputType = 0;
+    int32_t KeyRangeLow = 0;
+    int32_t KeyRangeHigh = 0;
+    int32_t KeySvLow = 0;
+    int32_t KeySvHigh = 0;
+    std::array<int32_t, 6> KeyAlarmType{}; // 1..5 used, as the alarms are numbered
+    int32_t KeyAoLow = 0;
+    int32_t KeyAoHigh = 0;
+    int32_t KeyOut1Low = 0;
+    int32_t KeyOut1High = 0;
+    int32_t KeyOut2Low = 0;
+    int32_t KeyOut2High = 0;
+
+    int32_t WorkHighLimit = 0;
+    int32_t WorkLowLimit = 0;
+    std::array<int32_t, 32> OptionMasks{};
+    int32_t OptionMaskSelector = 0;
+
+    std::array<ParamRecord, kParamCount> Params{};
+
+    // Number of table entries that whole-table loops may visit (0..LastIndex),
+    // bounded so that a bad count can never lead outside Params.
+    int paramLimit() const { return LastIndex < 0 ? 0 : (LastIndex > kMaxLastIndex ? kParamCount : LastIndex + 1); }
+};
+
+// Index = station number - 1; index 255 exists but no station number selects it.
+using StationTable = std::array<StationRecord, kStationCount>;
+
+// Every number 0, every text empty, then StationNo = index + 1 for 0..254.
+void ClearStationTable(StationTable& table);
+
+} // namespace wnk

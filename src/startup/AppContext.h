@@ -1,0 +1,61 @@
+#pragma once
+
+#include "comm/CommState.h"
+#include "model/StationTable.h"
+#include "startup/Settings.h"
+#include "startup/UserAnswers.h"
+
+#include <memory>
+
+namespace wnk {
+
+class Clock;
+
+// What the core asks of the main window while it works.
+class WindowHooks {
+public:
+    virtual ~WindowHooks() = default;
+    virtual void setMainWindowEnabled(bool) {}
+    virtual void setWaitCursor(bool) {}
+};
+
+// The one application object: it owns every piece of process-wide state, so that
+// each run (and each test) starts from a fresh one. The seams are borrowed.
+class AppContext {
+public:
+    AppContext(UserAnswers& answers, Clock& clock);
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    Settings settings;
+    CommState comm;
+
+    StationTable& stations() { return *stations_; }
+    const StationTable& stations() const { return *stations_; }
+    StationRecord& current() { return (*stations_)[currentIndex()]; }
+    const StationRecord& current() const { return (*stations_)[currentIndex()]; }
+    int currentIndex() const;
+
+    UserAnswers& answers() { return *answers_; }
+    Clock& clock() { return *clock_; }
+    WindowHooks& window() { return *window_; }
+    void setWindowHooks(WindowHooks* hooks) { window_ = hooks ? hooks : &noWindow_; }
+    void setAnswers(UserAnswers& answers) { answers_ = &answers; }
+
+    // Message n of the message table in a box titled AppTitle.
+    int showMessage(int n, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+    int showText(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+    QString message(int n) const;
+
+    // Processes events until the flag drops (the requesters' wait).
+    void waitWhile(const bool& flag);
+
+private:
+    std::unique_ptr<StationTable> stations_;
+    UserAnswers* answers_;
+    Clock* clock_;
+    WindowHooks noWindow_;
+    WindowHooks* window_ = &noWindow_;
+};
+
+} // namespace wnk

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace wnk {
+
+constexpr int kMessageCount = 129; // entries 0..128; the file fills at most 0..127
+
+// Process-wide settings of one run.
+struct Settings {
+    std::array<QString, kMessageCount> MessageTable;
+    QString AppTitle;
+    QString VersionText;
+    QString AppDir;
+    bool ModbusMode = true;
+    bool StartupAborted = false;
+    bool WaitModelChoice = false;
+    bool WaitProtocolChoice = false;
+    bool MessageFileFailed = false;
+    bool DefinitionsLoaded = false;
+    bool ForceLoad = false;
+    QString DefinitionFileName;
+    int16_t CurrentStation = 0;
+    std::array<int16_t, 4> CommParamIndexes{-1, -1, -1, -1};
+
+    int32_t BaudRate = 9600;
+    QString ParityLetter = QStringLiteral("N");
+    int16_t PortNumber = 1;
+    // The port actually opened: "COM1".."COM5", a system port name or a device path.
+    QString PortName = QStringLiteral("COM1");
+};
+
+inline const QString kAppTitle = QStringLiteral("WN Loader");
+
+} // namespace wnk

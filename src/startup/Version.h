@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace wnk {
+
+// "Version " + major.minor.revision of the program's own version.
+QString BuildVersionText();
+
+} // namespace wnk

@@ -1,0 +1,1 @@
+// The window program's widgets are added to setkeeper_ui here.

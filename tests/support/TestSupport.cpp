@@ -1,0 +1,33 @@
+#include "TestSupport.h"
+
+#include "model/Definitions.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace wnk::test {
+
+QString dataDir() { return QStringLiteral(SETKEEPER_SOURCE_DATA_DIR); }
+
+Fixture::Fixture(const QString& appDir) {
+    app.settings.AppDir = appDir.isEmpty() ? scratch.path() : appDir;
+    app.settings.AppTitle = kAppTitle;
+    for (int i = 0; i < kMessageCount; ++i)
+        app.settings.MessageTable[static_cast<std::size_t>(i)] = QStringLiteral("M%1").arg(i);
+}
+
+QString Fixture::writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(scratch.path()).filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(bytes);
+    return path;
+}
+
+bool Fixture::loadShippedDefinitions() {
+    app.settings.AppDir = dataDir();
+    app.settings.DefinitionFileName = kDefinitionFileName;
+    return LoadDefinitions(app, kDefinitionFileName);
+}
+
+} // namespace wnk::test
