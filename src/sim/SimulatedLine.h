@@ -1,0 +1,138 @@
+#pragma once
+
+// Simulated WNK controllers on one serial line: the other side of the wire,
+// for tests, demos and the window program's default. Written from the frames
+// the controllers speak; knows nothing of the program's engines.
+
+#include "comm/SerialPort.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace wnk {
+class Clock;
+struct StationRecord;
+} // namespace wnk
+
+namespace wnk::sim {
+
+enum class Protocol { Modbus, Own };
+
+// Misbehaviour on request; all off by default.
+struct Faults {
+    bool silent = false;          // answers nothing
+    bool badCrc = false;          // every answer's CRC (or own checksum) is wrong
+    bool wrongLength = false;     // answers one byte too many (good CRC)
+    bool exceptionReply = false;  // MODBUS: answers addr, fn | 0x80, 0x04, CRC
+    qint64 lateUs = 0;            // extra delay before every answer
+    bool storeNeverCompletes = false;
+    bool ignoreWrites = false;    // answers reads but not writes (memory writes, store command)
+    int failNextAnswers = 0;      // the next n requests get no answer, later ones do
+};
+
+class SimController {
+public:
+    explicit SimController(int stationNo = 1);
+
+    int stationNo;
+    QString identification = QStringLiteral("R049"); // 4 characters; reported by the type read
+    Faults faults;
+    int storeBusyPolls = 2;   // status polls that still read busy after a store command
+    int storeCommands = 0;    // store commands received
+    int memoryWrites = 0;     // write requests that changed memory
+
+    // The parameter memory, addressed 0..65535.
+    uint8_t byteAt(int address) const;
+    void setByte(int address, uint8_t value);
+    QByteArray bytes(int address, int count) const;
+    // Defaults of the definitions at their addresses, type code and serial number.
+    void seedFromDefinitions(const StationRecord& station, const QByteArray& typeCode20 = "WNK1234ABCDE12345678",
+                             const QByteArray& serial9 = "S00012345");
+
+    // Answer to one complete request frame; empty when it does not answer.
+    QByteArray answer(Protocol protocol, const QByteArray& request);
+
+private:
+    std::vector<uint8_t> memory_;
+    int busyPollsLeft_ = 0;
+};
+
+class SimulatedLine {
+public:
+    explicit SimulatedLine(Protocol protocol = Protocol::Modbus);
+
+    Protocol protocol() const { return protocol_; }
+    SimController& addStation(int stationNo);
+    SimController* station(int stationNo); // null when none has that number
+    QList<SimController*> stations();
+
+    // Line settings ("9600,N,8,1"): 11 bits a character with parity, 10 without.
+    bool setLineSettings(const QString& settings);
+    qint64 charTimeUs() const;
+    qint64 turnaroundUs = 3000; // controller's think time before it answers
+
+    struct Answer {
+        QByteArray bytes;   // empty: silence
+        qint64 delayUs = 0; // from the end of the request to the first answer byte
+    };
+    // One complete request frame in, the controller's answer out. MODBUS frames go
+    // to the station they address (station 0 or unknown: silence); own frames to
+    // the first station.
+    Answer handle(const QByteArray& request);
+
+    // Every frame in and out, for logs: (true = to the controller, bytes).
+    std::function<void(bool toController, const QByteArray& bytes)> onFrame;
+
+private:
+    Protocol protocol_;
+    std::vector<std::unique_ptr<SimController>> stations_;
+    int baud_ = 9600;
+    bool parity_ = false;
+};
+
+// An in-process port connected to a simulated line. Every write is one request
+// frame; the answer's bytes arrive one by one at the times the line speed allows,
+// measured on the given clock.
+class SimulatedPort : public SerialPort {
+public:
+    SimulatedPort(SimulatedLine& line, Clock& clock);
+
+    void setPortName(const QString& name) override { name_ = name; }
+    QString portName() const override { return name_; }
+    bool setSettings(const QString& settings) override;
+    QString settings() const override { return settings_; }
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return open_; }
+    void write(const QByteArray& bytes) override;
+    int bytesWaiting() override;
+    QByteArray readAll() override;
+    QString errorString() const override { return error_; }
+
+    bool failOpen = false;   // the port cannot be opened (missing or busy)
+    int opens = 0;           // times opened, for tests
+    QList<QByteArray> written; // every request written, for tests
+
+private:
+    SimulatedLine& line_;
+    Clock& clock_;
+    QString name_ = QStringLiteral("SIM");
+    QString settings_ = QStringLiteral("9600,N,8,1");
+    QString error_;
+    bool open_ = false;
+    struct Pending {
+        qint64 atUs;
+        uint8_t byte;
+    };
+    std::deque<Pending> pending_;
+    qint64 lineBusyUntilUs_ = 0;
+};
+
+} // namespace wnk::sim
