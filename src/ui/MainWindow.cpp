@@ -713,6 +713,8 @@ void MainWindow::setMainWindowEnabled(bool enabled) {
     menuBar()->setEnabled(enabled);
     toolBar_->setEnabled(enabled);
     mdi_->setEnabled(enabled);
+    // Enabling the menu bar enables every menu in it: the mode's own states come back.
+    if (enabled) applyState();
 }
 
 void MainWindow::setWaitCursor(bool on) {

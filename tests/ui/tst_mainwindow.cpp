@@ -238,9 +238,9 @@ void TestMainWindow::modes_data() {
     QTest::newRow("report") << QStringList{"report"} << "gggggnnnngnn deedeedd Report Save|Report Save"
                             << "frmDocument";
     // The toolbar's Report is refused over the station window; closing that window first reaches it.
-    QTest::newRow("station, close, report") << QStringList{"station", "closeChild", "report"}
-                                     << "gggggnggngnn deeddedd Report Save|Report Save"
-                                     << "frmDocument";
+    QTest::newRow("station, close, report")
+        << QStringList{"station", "closeChild", "report"} << "gggggnggngnn deeddedd Report Save|Report Save"
+        << "frmDocument";
     QTest::newRow("report, station") << QStringList{"report", "station"}
                                      << "ggggggggggnn dddddedd &Save|&Save"
                                      << "frmSTNO2";
