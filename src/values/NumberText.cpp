@@ -109,7 +109,7 @@ std::optional<int64_t> ReadHexText(const QString& text, bool whole) {
     while (i < text.size()) {
         const int d = hexDigit(text.at(i));
         if (d < 0) break;
-        value = std::min<int64_t>(value * 16 + d, kSaturated);
+        value = value > (kSaturated - d) / 16 ? kSaturated : value * 16 + d;
         anyDigit = true;
         ++i;
     }
