@@ -2,7 +2,11 @@
 // (and so a fresh pty) for every case.
 
 #include "TestSupport.h"
+#include "comm/ModbusEngine.h"
+#include "comm/OwnEngine.h"
+#include "comm/Progress.h"
 #include "comm/QtSerialPort.h"
+#include "model/Definitions.h"
 #include "sim/SimulatedLine.h"
 #include "values/Lookup.h"
 
@@ -89,6 +93,8 @@ bool openOn(QtSerialPort& port, const SimProcess& sim,
 class TestPtyLine : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void enginesOverThePty_data();
+    void enginesOverThePty();
     void typeRead_data();
     void typeRead();
     void blockReadAndWrite();
@@ -108,6 +114,52 @@ private Q_SLOTS:
     void badOptions();
     void helpListsOptions();
 };
+
+void TestPtyLine::enginesOverThePty_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::addColumn<QString>("parity");
+    QTest::newRow("MODBUS") << true << "E";
+    QTest::newRow("own") << false << "N";
+}
+
+// The engines on real time and the real port: the simulator's pacing has to fit
+// their time-outs, and the port has to deliver without an event loop of its own.
+void TestPtyLine::enginesOverThePty() {
+    QFETCH(bool, modbus);
+    QFETCH(QString, parity);
+    SimProcess sim(
+        {"--protocol", modbus ? "modbus" : "own", "--ident", "E2E1", "--parity", parity, "--stations", "4"});
+    QVERIFY(!sim.device().isEmpty());
+    RealClock clock;
+    ScriptedAnswers answers;
+    AppContext app(answers, clock);
+    app.settings.AppDir = test::dataDir();
+    app.settings.ModbusMode = modbus;
+    app.settings.PortName = sim.device();
+    app.settings.ParityLetter = parity;
+    app.settings.CurrentStation = 3;
+    QVERIFY(LoadDefinitions(app, kDefinitionFileName));
+    QtSerialPort port;
+    NoProgress progress;
+    std::unique_ptr<ProtocolEngine> engine = MakeProtocolEngine(app, port, progress);
+
+    app.comm.TypeReadRequest = true;
+    engine->tick();
+    QCOMPARE(app.current().MapVersion.trimmedQString(), QString("E2E1"));
+    QVERIFY(answers.asked().isEmpty());
+    if (!modbus) return; // a whole own-protocol upload takes half a minute
+
+    SimController expected(4);
+    expected.seedFromDefinitions(app.current(), "WNK1234ABCDE12345678", "S00000004");
+    app.comm.UploadRequest = true;
+    engine->tick();
+    QVERIFY(app.comm.LastTransferOk);
+    QVERIFY(!port.isOpen());
+    const StationRecord& st = app.current();
+    for (int a = st.ImageStart; a < st.ImageEnd && a - st.ImageStart < kImageSize; ++a)
+        QCOMPARE(app.comm.ImageBuffer[static_cast<std::size_t>(a - st.ImageStart)].CellValue,
+                 expected.byteAt(a));
+}
 
 void TestPtyLine::typeRead_data() {
     QTest::addColumn<QString>("settings");
