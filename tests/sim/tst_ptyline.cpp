@@ -1,6 +1,7 @@
 // The real port against setkeeper-sim on a pseudo-terminal: a fresh simulator
 // (and so a fresh pty) for every case.
 
+#include "SimProcess.h"
 #include "TestSupport.h"
 #include "comm/ModbusEngine.h"
 #include "comm/OwnEngine.h"
@@ -24,6 +25,7 @@
 
 using namespace wnk;
 using namespace wnk::sim;
+using wnk::test::SimProcess;
 
 namespace {
 
@@ -33,41 +35,6 @@ QByteArray hexBytes(const char* text) {
 QByteArray crc(const char* text) {
     return WithCrc(hexBytes(text));
 }
-
-// setkeeper-sim running for the length of one case.
-class SimProcess {
-public:
-    explicit SimProcess(const QStringList& args) {
-        proc_.setProgram(QStringLiteral(SETKEEPER_SIM_PATH));
-        proc_.setArguments(QStringList{QStringLiteral("--pty")} + args);
-        proc_.start();
-        if (!proc_.waitForStarted(10000)) return;
-        QDeadlineTimer deadline(10000);
-        while (!proc_.canReadLine() && !deadline.hasExpired() && proc_.state() == QProcess::Running)
-            proc_.waitForReadyRead(100);
-        if (proc_.canReadLine()) device_ = QString::fromLocal8Bit(proc_.readLine()).trimmed();
-    }
-    ~SimProcess() { stop(); }
-    SimProcess(const SimProcess&) = delete;
-    SimProcess& operator=(const SimProcess&) = delete;
-
-    QString device() const { return device_; }
-    QProcess& process() { return proc_; }
-    // Ends the simulator with SIGTERM; its exit code, or -1 when it had to be killed.
-    int stop() {
-        if (proc_.state() == QProcess::NotRunning) return proc_.exitCode();
-        proc_.terminate();
-        if (proc_.waitForFinished(5000) && proc_.exitStatus() == QProcess::NormalExit)
-            return proc_.exitCode();
-        proc_.kill();
-        proc_.waitForFinished(5000);
-        return -1;
-    }
-
-private:
-    QProcess proc_;
-    QString device_;
-};
 
 // Polls the port (no event loop) until n bytes are waiting or the time is up.
 QByteArray collect(SerialPort& port, int n, int timeoutMs = 3000) {
