@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "editor/EditorLayout.h"
 #include "startup/MessageFile.h"
+#include "values/EnumTables.h"
 #include "values/Lookup.h"
 
 #include <QDir>
@@ -23,9 +24,10 @@ namespace {
 constexpr int kUsedMessages[] = {0,  2,  4,  5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 18,
                                  19, 20, 21, 22, 26, 27, 30, 31, 33, 34, 36, 39, 40, 42, 45};
 
-// Entries of the enumeration tables, by DisplayKind.
-constexpr int kTableSizes[32] = {2, 5, 5, 34, 2, 2, 4,  2, 2, 6,  2,  6, 2, 3, 20, 3,
-                                 4, 3, 6, 4,  4, 9, 26, 7, 4, 15, 59, 6, 9, 9, 2,  3};
+// Entries of the enumeration table a display kind selects (0 without a table).
+int tableSize(int displayKind) {
+    return static_cast<int>(EnumTable(displayKind).size());
+}
 
 QByteArray readData(const QString& name) {
     QFile f(QDir(test::dataDir()).filePath(name));
@@ -432,14 +434,13 @@ void TestDataFiles::definitionsFitControls() {
         case RowKind::List:
             if (p->DataType != 3 && p->DataType != 4 && p->DataType != 10) fail("list kind");
             if (p->LowLimit != 0 || p->HighLimit != r.items.size() - 1) fail("list limits");
-            if (p->DataType == 3 && (p->DisplayKind >= 32 || kTableSizes[p->DisplayKind] < r.items.size()))
-                fail("list table");
+            if (p->DataType == 3 && (tableSize(p->DisplayKind) < r.items.size())) fail("list table");
             break;
         case RowKind::Option:
             if (p->DataType != 3) fail("option kind");
             if (p->LowLimit != 0 || p->HighLimit < 1 || (!twoCodes && p->HighLimit != 1))
                 fail("option limits");
-            if (p->DisplayKind >= 32 || kTableSizes[p->DisplayKind] < 2) fail("option table");
+            if (tableSize(p->DisplayKind) < 2) fail("option table");
             break;
         case RowKind::Time:
             if (p->DataType != 5 || p->LowLimit < 0) fail("time");
@@ -488,7 +489,7 @@ void TestDataFiles::enumerationTablesTiedToCodes() {
     QVERIFY(p);
     QCOMPARE(p->DataType, uint8_t(3));
     QCOMPARE(int(p->DisplayKind), displayKind);
-    QVERIFY(p->HighLimit < kTableSizes[displayKind]);
+    QVERIFY(p->HighLimit < tableSize(displayKind));
 }
 
 void TestDataFiles::factorySet_data() {
