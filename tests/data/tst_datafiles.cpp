@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "editor/EditorLayout.h"
 #include "startup/MessageFile.h"
+#include "values/Codec.h"
 #include "values/EnumTables.h"
 #include "values/Lookup.h"
 
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void enumerationTablesTiedToCodes();
     void factorySet_data();
     void factorySet();
+    void factoryTexts_data();
+    void factoryTexts();
     void maskWords();
 
     void messages_data();
@@ -517,6 +520,62 @@ void TestDataFiles::factorySet() {
     QVERIFY(p);
     QCOMPARE(p->DefaultValue, value);
     QCOMPARE(p->Value, value);
+}
+
+void TestDataFiles::factoryTexts_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("range top") << ":PVF"
+                               << "400.0";
+    QTest::newRow("SV high limit") << ":SVH"
+                                   << "400.0";
+    QTest::newRow("set value") << "SV=1"
+                               << "0.0";
+    QTest::newRow("alarm 1") << ":AL1"
+                             << "400.0";
+    QTest::newRow("hysteresis 1.0") << ":HYS"
+                                    << "1.0";
+    QTest::newRow("guaranteed soak low") << "GS=L"
+                                         << "-5.0";
+    QTest::newRow("output 1 high") << "PHC1"
+                                   << "100.0";
+    QTest::newRow("proportional band") << ":::P"
+                                       << "3.0";
+    QTest::newRow("integral time") << ":::I"
+                                   << "240";
+    QTest::newRow("input type") << ":PVT"
+                                << "K";
+    QTest::newRow("decimal point") << ":PVD"
+                                   << "1";
+    QTest::newRow("bit pattern list") << "DOP1"
+                                      << "0 0 0 0";
+    QTest::newRow("ramp time") << "TM1R"
+                               << "0.00";
+    QTest::newRow("feedback masked") << "DP05"
+                                     << "0001";
+    QTest::newRow("protocol") << "PCOL"
+                              << "MOD";
+    QTest::newRow("line") << ":COM"
+                          << "96NO";
+}
+
+// The factory set, shown with the key settings it defines, reads as a
+// controller engineer expects: the units of the map are consistent.
+void TestDataFiles::factoryTexts() {
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    auto& s = fixture_->app.current();
+    s.KeyDecimalPoint = named("DP_POS")->Value;
+    s.KeyInputType = named("INPUT_TYPE")->Value;
+    s.KeyRangeLow = named("SV_LIM_L")->Value;
+    s.KeyRangeHigh = named("SV_LIM_H")->Value;
+    s.KeySvLow = named("SV_LIMIT_L")->Value;
+    s.KeySvHigh = named("SV_LIMIT_H")->Value;
+    const char* types[] = {"ALM_H_TYPE", "ALM_L_TYPE", "ALM_3_TYPE", "ALM_4_TYPE", "ALM_5_TYPE"};
+    for (int a = 1; a <= 5; ++a) s.KeyAlarmType[static_cast<std::size_t>(a)] = named(types[a - 1])->Value;
+    const int i = FindParamByCode(s, code4(code));
+    QVERIFY(IsParamIndex(s, i));
+    QCOMPARE(FormatParamValue(fixture_->app, i), shown);
 }
 
 void TestDataFiles::maskWords() {
