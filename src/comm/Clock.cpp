@@ -51,9 +51,13 @@ private:
 
 RealClock::RealClock() : startNs_(monotonicNs()) {}
 
-qint64 RealClock::nowUs() const { return (monotonicNs() - startNs_) / 1000; }
+qint64 RealClock::nowUs() const {
+    return (monotonicNs() - startNs_) / 1000;
+}
 
-void RealClock::processEvents() { waitUs(5000); }
+void RealClock::processEvents() {
+    waitUs(5000);
+}
 
 void RealClock::waitUs(qint64 us) {
     const qint64 end = nowUs() + us;
@@ -74,7 +78,8 @@ std::unique_ptr<Timer> RealClock::createTimer(std::function<void()> onTick) {
 
 class VirtualClock::VirtualTimer : public Timer {
 public:
-    VirtualTimer(VirtualClock& clock, std::shared_ptr<Entry> entry) : clock_(clock), entry_(std::move(entry)) {}
+    VirtualTimer(VirtualClock& clock, std::shared_ptr<Entry> entry)
+        : clock_(clock), entry_(std::move(entry)) {}
     ~VirtualTimer() override { entry_->alive = false; }
     void setInterval(int ms) override {
         entry_->intervalMs = std::max(ms, 0);
@@ -128,6 +133,8 @@ void VirtualClock::processEvents() {
     runUntil(target);
 }
 
-void VirtualClock::waitUs(qint64 us) { runUntil(now_ + std::max<qint64>(us, 0)); }
+void VirtualClock::waitUs(qint64 us) {
+    runUntil(now_ + std::max<qint64>(us, 0));
+}
 
 } // namespace wnk

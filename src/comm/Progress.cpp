@@ -12,6 +12,8 @@ void ProgressBarPace::tick(const QString& stepTag) {
     value = (value + s > kMaximum) ? kMaximum : std::max(value, value + s);
 }
 
-QString PaceTag(double step) { return QString::number(step, 'g', 15); }
+QString PaceTag(double step) {
+    return QString::number(step, 'g', 15);
+}
 
 } // namespace wnk

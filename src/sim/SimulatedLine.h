@@ -4,6 +4,7 @@
 // for tests, demos and the window program's default. Written from the frames
 // the controllers speak; knows nothing of the program's engines.
 
+#include "comm/LineSettings.h"
 #include "comm/SerialPort.h"
 
 #include <QByteArray>
@@ -25,17 +26,43 @@ namespace wnk::sim {
 
 enum class Protocol { Modbus, Own };
 
-// Misbehaviour on request; all off by default.
+// CRC-16/MODBUS (reflected 0xA001, start 0xFFFF) of the bytes; on the wire low byte first.
+uint16_t Crc16Modbus(const char* data, qsizetype size);
+inline uint16_t Crc16Modbus(const QByteArray& bytes) {
+    return Crc16Modbus(bytes.constData(), bytes.size());
+}
+// The bytes followed by their CRC, low byte first.
+QByteArray WithCrc(QByteArray bytes);
+// True when the frame ends with the right CRC of the bytes before it.
+bool CrcIsGood(const QByteArray& frame);
+// Own-protocol request: the checksum of bytes 1..5 put in front of them.
+QByteArray OwnRequest(uint8_t command, int address, int data);
+
+// Exception codes of the MODBUS answers.
+constexpr uint8_t kIllegalFunction = 0x01;
+constexpr uint8_t kIllegalAddress = 0x02;
+constexpr uint8_t kIllegalValue = 0x03;
+constexpr uint8_t kDeviceFailure = 0x04;
+
+// Misbehaviour on request; all off by default. A silent controller, and one
+// whose next answers are to fail, does not act on what it does not answer.
 struct Faults {
-    bool silent = false;          // answers nothing
-    bool badCrc = false;          // every answer's CRC (or own checksum) is wrong
-    bool wrongLength = false;     // answers one byte too many (good CRC)
-    bool exceptionReply = false;  // MODBUS: answers addr, fn | 0x80, 0x04, CRC
-    qint64 lateUs = 0;            // extra delay before every answer
+    bool silent = false;         // answers nothing
+    bool badCrc = false;         // every answer's CRC (or own checksum) is wrong
+    bool wrongLength = false;    // answers one byte too many (good CRC)
+    bool exceptionReply = false; // MODBUS: answers addr, fn | 0x80, 0x04, CRC
+    qint64 lateUs = 0;           // extra delay before every answer
     bool storeNeverCompletes = false;
-    bool ignoreWrites = false;    // answers reads but not writes (memory writes, store command)
-    int failNextAnswers = 0;      // the next n requests get no answer, later ones do
+    bool ignoreWrites = false; // answers reads but not writes (memory writes, store command)
+    int failNextAnswers = 0;   // the next n requests get no answer, later ones do
 };
+
+// How a controller treats requests (MODBUS):
+// - a bad CRC, or a frame too short for one, gets no answer (as on a real line);
+// - an unknown function gets exception 01, an address or register it does not
+//   have exception 02, a malformed request of a known function exception 03.
+// Own protocol: a bad checksum or a length other than 6 gets no answer; an
+// unknown command is not answered either.
 
 class SimController {
 public:
@@ -44,24 +71,51 @@ public:
     int stationNo;
     QString identification = QStringLiteral("R049"); // 4 characters; reported by the type read
     Faults faults;
-    int storeBusyPolls = 2;   // status polls that still read busy after a store command
-    int storeCommands = 0;    // store commands received
-    int memoryWrites = 0;     // write requests that changed memory
+    int storeBusyPolls = 2; // status polls that still read busy after a store command
+    int storeCommands = 0;  // store commands received
+    int memoryWrites = 0;   // write requests that changed memory
+    int requests = 0;       // frames that reached this controller
+    // Own protocol: the word whose write of 0x4000 starts a store (the parameter
+    // "TEST_CMD"; set by seedFromDefinitions; -1 = none).
+    int testCmdAddress = -1;
+    // Own protocol: the words that hold the identification (read only).
+    static constexpr int kOwnTypeAddress1 = 0x0042;
+    static constexpr int kOwnTypeAddress2 = 0x0044;
+    // MODBUS: input registers that hold the identification, one character each.
+    static constexpr int kTypeRegister = 0x0010;
+    static constexpr int kTypeRegisterCount = 4;
+
+    bool storeRunning() const { return storing_; }
 
     // The parameter memory, addressed 0..65535.
     uint8_t byteAt(int address) const;
     void setByte(int address, uint8_t value);
     QByteArray bytes(int address, int count) const;
-    // Defaults of the definitions at their addresses, type code and serial number.
-    void seedFromDefinitions(const StationRecord& station, const QByteArray& typeCode20 = "WNK1234ABCDE12345678",
+    // Clears the memory, then puts the defaults of the definitions at their
+    // addresses (one byte for DataType 3, 4 and 10, else two, high first), the
+    // type code at "PILC_CODE+0" and the serial number at "SERIAL_NO", and takes
+    // the address of "TEST_CMD". The station number parameter ("STNO") holds
+    // stationNo, as on a controller set to that address.
+    void seedFromDefinitions(const StationRecord& station,
+                             const QByteArray& typeCode20 = "WNK1234ABCDE12345678",
                              const QByteArray& serial9 = "S00012345");
 
     // Answer to one complete request frame; empty when it does not answer.
+    // An empty identification leaves the type read unanswered.
     QByteArray answer(Protocol protocol, const QByteArray& request);
 
 private:
+    QByteArray answerModbus(const QByteArray& request);
+    QByteArray answerOwn(const QByteArray& request);
+    QByteArray exception(const QByteArray& request, uint8_t code) const;
+    void startStore();
+    // Counts one status read of a running store; true while it still reads busy.
+    bool pollStore();
+    uint8_t identChar(int i) const;
+
     std::vector<uint8_t> memory_;
     int busyPollsLeft_ = 0;
+    bool storing_ = false;
 };
 
 class SimulatedLine {
@@ -75,7 +129,10 @@ public:
 
     // Line settings ("9600,N,8,1"): 11 bits a character with parity, 10 without.
     bool setLineSettings(const QString& settings);
+    QString lineSettings() const;
     qint64 charTimeUs() const;
+    // Time that n characters take on the line, rounded up.
+    qint64 transmitUs(qint64 chars) const;
     qint64 turnaroundUs = 3000; // controller's think time before it answers
 
     struct Answer {
@@ -93,8 +150,7 @@ public:
 private:
     Protocol protocol_;
     std::vector<std::unique_ptr<SimController>> stations_;
-    int baud_ = 9600;
-    bool parity_ = false;
+    LineSettings settings_;
 };
 
 // An in-process port connected to a simulated line. Every write is one request
@@ -116,8 +172,11 @@ public:
     QByteArray readAll() override;
     QString errorString() const override { return error_; }
 
-    bool failOpen = false;   // the port cannot be opened (missing or busy)
-    int opens = 0;           // times opened, for tests
+    // Opening an open port fails, as with a real port; writes on a closed port
+    // are dropped; closing drops what has not been read.
+    bool failOpen = false; // the port cannot be opened (missing or busy)
+    QString failOpenError = QStringLiteral("The port is missing or in use by another program");
+    int opens = 0;             // times opened, for tests
     QList<QByteArray> written; // every request written, for tests
 
 private:

@@ -4,6 +4,7 @@
 #include "model/StationTable.h"
 #include "startup/Settings.h"
 #include "startup/UserAnswers.h"
+#include "values/ValueState.h"
 
 #include <memory>
 
@@ -31,6 +32,7 @@ public:
 
     Settings settings;
     CommState comm;
+    ValueState values;
 
     StationTable& stations() { return *stations_; }
     const StationTable& stations() const { return *stations_; }

@@ -1,0 +1,198 @@
+#include "comm/ModbusEngine.h"
+
+#include "comm/Clock.h"
+#include "comm/Progress.h"
+#include "comm/SerialPort.h"
+#include "startup/AppContext.h"
+
+#include <algorithm>
+
+namespace wnk {
+
+namespace {
+constexpr uint8_t kBlockFunction = 0x12;
+uint8_t high(int v) {
+    return static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+uint8_t low(int v) {
+    return static_cast<uint8_t>(v & 0xFF);
+}
+} // namespace
+
+ModbusEngine::ModbusEngine(AppContext& app, SerialPort& port, ProgressView& progress)
+    : ProtocolEngine(app, port, progress), link_(port, app.clock()) {}
+
+uint8_t ModbusEngine::station() const {
+    return static_cast<uint8_t>(app_.current().StationNo & 0xFF);
+}
+
+void ModbusEngine::ModbusDispatch() {
+    CommState& c = app_.comm;
+    if (c.UploadRequest) {
+        ProgressScope progress(progress_, 1000.0 / 10, false);
+        ModbusReadImage();
+        c.UploadRequest = false;
+    } else if (c.DownloadRequest) {
+        ProgressScope progress(progress_, 1000.0 / 40, false);
+        BuildWriteImage(app_);
+        ModbusWriteImage(true);
+        c.DownloadRequest = false;
+    } else if (c.StationDownloadRequest) {
+        BuildWriteImage(app_);
+        ModbusStationDownload();
+        c.StationDownloadRequest = false;
+    } else if (c.FixRequest) {
+        ProgressScope progress(progress_, 1000.0 / 60, true);
+        ModbusStore();
+        c.FixRequest = false;
+    } else if (c.TypeReadRequest) {
+        const QByteArray code = ModbusReadTypeCode().toLatin1();
+        app_.current().MapVersion.assign(
+            std::string_view(code.constData(), static_cast<std::size_t>(code.size())));
+        c.TypeReadRequest = false;
+    }
+}
+
+int ModbusEngine::readBlocks(const std::function<void(int, uint8_t)>& take) {
+    const StationRecord& st = app_.current();
+    const int end = st.ImageStart + ImageSpan(st);
+    int a = st.ImageStart;
+    while (a < end) {
+        const int n = (a + 2 * kReadBlockWords <= end) ? kReadBlockWords : (end - a) / 2;
+        link_.setRequest({station(), kBlockFunction, high(a), low(a), 0xF8, 0x64, 0x52, 0x52, 0x00, low(n)},
+                         static_cast<uint8_t>(2 * n + 5));
+        link_.ModbusExchange();
+        if (link_.LastResult != kResultGood) return kTransferFailed;
+        // The byte count is the controller's word; never take more than arrived or
+        // than the image holds.
+        const int count = static_cast<uint8_t>(link_.ReceiveBuffer[2]);
+        const int taken = std::min({count, link_.ReceivedLength - 5, end - a});
+        // A block that moves nothing would be asked for again and again.
+        if (taken <= 0) return kTransferFailed;
+        for (int i = 0; i < taken; ++i, ++a) take(a, static_cast<uint8_t>(link_.ReceiveBuffer[3 + i]));
+        if (ConfirmBreak(app_, app_.message(kMsgBreakQuestion))) return kTransferStopped;
+    }
+    return kTransferDone;
+}
+
+bool ModbusEngine::ModbusReadImage() {
+    auto& image = app_.comm.ImageBuffer;
+    image.fill(ImageCell{});
+    const int start = app_.current().ImageStart;
+    int result = kTransferFailed;
+    if (openPort())
+        result = readBlocks(
+            [&](int a, uint8_t byte) { image[static_cast<std::size_t>(a - start)].CellValue = byte; });
+    closePort();
+    app_.comm.LastTransferOk = (result == kTransferDone);
+    if (result == kTransferDone) return true;
+    app_.showMessage(result == kTransferStopped ? kMsgStoppedByUser : kMsgCommFailure);
+    return false;
+}
+
+int ModbusEngine::ModbusWriteImage(bool showMessage) {
+    auto& image = app_.comm.ImageBuffer;
+    const StationRecord& st = app_.current();
+    const int start = st.ImageStart;
+    const int end = start + ImageSpan(st);
+    int result = kTransferFailed;
+    if (openPort()) {
+        // Merge: the controller's bytes everywhere the program put nothing.
+        result = readBlocks([&](int a, uint8_t byte) {
+            ImageCell& cell = image[static_cast<std::size_t>(a - start)];
+            if (cell.Changed != 0) {
+                cell.Changed = kFalse16;
+            } else {
+                cell.CellValue = byte;
+            }
+        });
+        int a = start;
+        while (result == kTransferDone && a < end) {
+            const int n = std::min(kWriteBlockBytes, end - a);
+            link_.setRequest(
+                {station(), kBlockFunction, high(a), low(a), 0xF8, 0x64, 0x57, 0x57, 0x00, low(n)}, 8);
+            for (int i = 0; i < n; ++i)
+                link_.SendBuffer[static_cast<std::size_t>(10 + i)] =
+                    image[static_cast<std::size_t>(a - start + i)].CellValue;
+            link_.SendLength = static_cast<uint8_t>(n + 12);
+            a += n;
+            link_.ModbusExchange();
+            if (link_.LastResult != kResultGood) {
+                result = kTransferFailed;
+            } else if (ConfirmBreak(app_, app_.message(kMsgBreakQuestion))) {
+                result = kTransferStopped;
+            }
+        }
+    }
+    closePort();
+    app_.comm.LastTransferOk = (result == kTransferDone);
+    if (result != kTransferDone && showMessage)
+        app_.showMessage(result == kTransferStopped ? kMsgStoppedByUser : kMsgCommFailure);
+    return result;
+}
+
+bool ModbusEngine::sendStoreCommand() {
+    link_.setRequest({station(), 0x06, 0x00, 0x00, 0x00, 0x01}, 8);
+    if (!openPort()) return false;
+    link_.ModbusExchange();
+    return link_.LastResult == kResultGood;
+}
+
+void ModbusEngine::ModbusStore() {
+    if (!sendStoreCommand()) {
+        app_.showMessage(kMsgCommFailure);
+        closePort();
+        return;
+    }
+    closePort();
+    app_.clock().Wait(kStoreWaitSeconds);
+
+    link_.setRequest({station(), 0x03, 0x00, 0x00, 0x00, 0x01}, 7);
+    if (!openPort()) {
+        app_.showMessage(kMsgCommFailure);
+        closePort();
+        return;
+    }
+    bool stored = false;
+    for (int poll = 0; poll < kStorePolls && !stored; ++poll) {
+        link_.ModbusExchange();
+        if (link_.LastResult != kResultGood) {
+            app_.showMessage(kMsgCommFailure);
+            closePort();
+            return;
+        }
+        stored = static_cast<uint8_t>(link_.ReceiveBuffer[4]) == 0;
+    }
+    if (!stored) app_.showMessage(kMsgStoreNotConfirmed);
+    closePort();
+}
+
+QString ModbusEngine::ModbusReadTypeCode() {
+    link_.setRequest({station(), 0x04, 0x00, 0x10, 0x00, 0x04}, 13);
+    bool ok = false;
+    if (openPort()) {
+        link_.ModbusExchange();
+        ok = link_.LastResult == kResultGood;
+    }
+    closePort();
+    app_.comm.LastTransferOk = ok;
+    if (ok) {
+        QString code;
+        for (int offset : {4, 6, 8, 10}) code += QChar::fromLatin1(link_.ReceiveBuffer[offset]);
+        return code;
+    }
+    if (!app_.comm.QuietTypeRead && !app_.comm.StationDownloadRequest) app_.showMessage(kMsgCommFailure);
+    return {};
+}
+
+void ModbusEngine::ModbusStationDownload() {
+    int r = ModbusWriteImage(false);
+    if (r == kTransferDone && app_.comm.FixAfterDownload) {
+        // Store without waiting for it: the run goes on with the next station.
+        if (!sendStoreCommand()) r = kTransferFailed;
+        closePort();
+    }
+    app_.comm.StationDownloadResult = static_cast<int16_t>(r);
+}
+
+} // namespace wnk

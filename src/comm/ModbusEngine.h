@@ -1,0 +1,46 @@
+#pragma once
+
+#include "comm/ModbusLink.h"
+#include "comm/ProtocolEngine.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace wnk {
+
+// Upload, download, fix, type read and the station download of the
+// multi-station run over MODBUS RTU, served from MODTimer.
+class ModbusEngine : public ProtocolEngine {
+public:
+    ModbusEngine(AppContext& app, SerialPort& port, ProgressView& progress);
+
+    static constexpr int kReadBlockWords = 60;
+    static constexpr int kWriteBlockBytes = 60;
+    static constexpr double kStoreWaitSeconds = 6.0;
+    static constexpr int kStorePolls = 51;
+
+    void ModbusDispatch();
+    bool ModbusReadImage();
+    int ModbusWriteImage(bool showMessage);
+    void ModbusStore();
+    QString ModbusReadTypeCode();
+    void ModbusStationDownload();
+
+    ModbusLink& link() { return link_; }
+
+protected:
+    void dispatch() override { ModbusDispatch(); }
+
+private:
+    // Reads the image in blocks and hands each byte with its address on.
+    // Returns kTransferDone, kTransferFailed or kTransferStopped.
+    int readBlocks(const std::function<void(int address, uint8_t byte)>& take);
+    // The store command: write 1 to register 0. True when it was acknowledged.
+    bool sendStoreCommand();
+    uint8_t station() const;
+
+    ModbusLink link_;
+};
+
+} // namespace wnk

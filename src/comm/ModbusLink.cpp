@@ -1,0 +1,86 @@
+#include "comm/ModbusLink.h"
+
+#include "comm/Clock.h"
+#include "comm/SerialPort.h"
+
+#include <algorithm>
+
+namespace wnk {
+
+uint16_t ComputeCrc16(const uint8_t* bytes, qsizetype count) {
+    uint16_t crc = 0xFFFF;
+    for (qsizetype i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool low = (crc & 1u) != 0;
+            crc >>= 1;
+            if (low) crc ^= 0xA001;
+        }
+    }
+    return crc;
+}
+
+uint16_t ModbusLink::Crc16(bool overRequest) const {
+    if (overRequest) return ComputeCrc16(SendBuffer.data(), std::max(0, int(SendLength) - 2));
+    const qsizetype n = std::clamp<qsizetype>(ReceivedLength - 2, 0, ReceiveBuffer.size());
+    return ComputeCrc16(reinterpret_cast<const uint8_t*>(ReceiveBuffer.constData()), n);
+}
+
+void ModbusLink::setRequest(std::initializer_list<uint8_t> bytes, uint8_t expectedLength) {
+    std::copy(bytes.begin(), bytes.end(), SendBuffer.begin());
+    SendLength = static_cast<uint8_t>(bytes.size() + 2);
+    ExpectedLength = expectedLength;
+}
+
+uint8_t ModbusLink::judge() {
+    if (ReceivedLength == 0) return kResultNoResponse;
+    // One byte cannot carry a CRC.
+    if (ReceivedLength < 2) return kResultBadCrc;
+    const uint16_t crc = Crc16(false);
+    const auto at = [this](int i) { return static_cast<uint8_t>(ReceiveBuffer[i]); };
+    if ((crc & 0xFF) != at(ReceivedLength - 2) || (crc >> 8) != at(ReceivedLength - 1)) return kResultBadCrc;
+    if (ReceivedLength == 5) return kResultException;
+    if (ReceivedLength == ExpectedLength) return kResultGood;
+    return kResultWrongLength;
+}
+
+void ModbusLink::ModbusExchange() {
+    if (SendLength < 2 || SendLength > kSendBufferSize) {
+        // A caller's mistake; nothing sensible can go on the line.
+        ReceiveBuffer.clear();
+        ReceivedLength = 0;
+        LastResult = kResultNoResponse;
+        return;
+    }
+    const uint16_t crc = Crc16(true);
+    SendBuffer[SendLength - 2] = static_cast<uint8_t>(crc & 0xFF);
+    SendBuffer[SendLength - 1] = static_cast<uint8_t>(crc >> 8);
+    const QByteArray request(reinterpret_cast<const char*>(SendBuffer.data()), SendLength);
+
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        // A late answer to an earlier request must not be taken for this one's.
+        port_.readAll();
+        port_.write(request);
+        // The whole answer time-out: a controller that has not begun by then has not answered.
+        clock_.Wait(SendLength / 100.0 + 0.1);
+
+        // Read once no new byte has come for 30 ms.
+        int previous = 0;
+        while (true) {
+            if (port_.bytesWaiting() >= kSettleCap) break;
+            const int count = port_.bytesWaiting();
+            if (count == previous) break;
+            previous = count;
+            clock_.Wait(kSettleSeconds);
+        }
+
+        ReceivedLength = port_.bytesWaiting();
+        ReceiveBuffer = port_.readAll();
+        ReceivedLength = std::clamp<int>(ReceivedLength, 0, static_cast<int>(ReceiveBuffer.size()));
+        LastResult = judge();
+        if (LastResult == kResultGood) return;
+        clock_.Wait(kRetryPauseSeconds);
+    }
+}
+
+} // namespace wnk

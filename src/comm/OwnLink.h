@@ -1,0 +1,46 @@
+#pragma once
+
+#include "comm/ModbusLink.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+
+namespace wnk {
+
+class Clock;
+class SerialPort;
+
+// The maker's own word protocol: 6-byte requests (checksum, command, address,
+// data) and 4-byte answers (checksum, -, data). No station address.
+class OwnLink {
+public:
+    OwnLink(SerialPort& port, Clock& clock) : port_(port), clock_(clock) {}
+
+    static constexpr uint8_t kRead = 1;
+    static constexpr uint8_t kWrite = 2;
+    static constexpr int kAttempts = 3;
+    static constexpr double kAnswerSeconds = 0.1;
+    static constexpr double kRetryPauseSeconds = 0.3;
+
+    std::array<uint8_t, 6> OwnSendBuffer{};
+    QByteArray OwnReceiveBuffer;
+    uint8_t LastResult = kResultGood;
+
+    void setRequest(uint8_t command, int address, uint8_t dataHigh = 0, uint8_t dataLow = 0);
+    void OwnExchange();
+    // Data bytes of the last answer (offsets 2 and 3).
+    uint8_t dataHigh() const { return byteAt(2); }
+    uint8_t dataLow() const { return byteAt(3); }
+
+private:
+    uint8_t byteAt(int i) const {
+        return i < OwnReceiveBuffer.size() ? static_cast<uint8_t>(OwnReceiveBuffer[i]) : uint8_t(0);
+    }
+
+    SerialPort& port_;
+    Clock& clock_;
+};
+
+} // namespace wnk

@@ -1,0 +1,113 @@
+#include "comm/ProtocolEngine.h"
+
+#include "comm/Clock.h"
+#include "comm/ModbusEngine.h"
+#include "comm/OwnEngine.h"
+#include "comm/Progress.h"
+#include "comm/SerialPort.h"
+#include "startup/AppContext.h"
+
+#include <algorithm>
+
+namespace wnk {
+
+int ImageSpan(const StationRecord& station) {
+    const qint64 span = qint64(station.ImageEnd) - qint64(station.ImageStart);
+    return static_cast<int>(std::clamp<qint64>(span, 0, kImageSize));
+}
+
+bool ImageHolds(const StationRecord& station, int address, int count) {
+    const qint64 offset = qint64(address) - qint64(station.ImageStart);
+    return offset >= 0 && offset + count <= ImageSpan(station);
+}
+
+namespace {
+bool IsOneByteKind(uint8_t dataType) {
+    return dataType == 3 || dataType == 4 || dataType == 10;
+}
+} // namespace
+
+void BuildWriteImage(AppContext& app) {
+    StationRecord& station = app.current();
+    auto& image = app.comm.ImageBuffer;
+    const int n = station.paramLimit();
+    for (int p = 0; p < n; ++p) {
+        ParamRecord& param = station.Params[static_cast<std::size_t>(p)];
+        const bool wanted = param.Address >= station.ImageStart && param.Address <= station.ImageEnd &&
+                            param.ChangeMark == kTrue16;
+        const int size = IsOneByteKind(param.DataType) ? 1 : 2;
+        // A value whose bytes the transfer never carries (at ImageEnd, beyond the
+        // buffer) is not claimed as written.
+        if (wanted && ImageHolds(station, param.Address, size)) {
+            const auto k = static_cast<std::size_t>(param.Address - station.ImageStart);
+            if (size == 1) {
+                image[k].CellValue = static_cast<uint8_t>(param.Value & 0xFF);
+                image[k].Changed = kTrue16;
+            } else {
+                const uint32_t v = static_cast<uint32_t>(param.Value) & 0xFFFF;
+                image[k].CellValue = static_cast<uint8_t>(v >> 8);
+                image[k + 1].CellValue = static_cast<uint8_t>(v & 0xFF);
+                image[k].Changed = kTrue16;
+                image[k + 1].Changed = kTrue16;
+            }
+            param.ReadValue = param.Value;
+        }
+        param.ChangeMark = kFalse16;
+    }
+}
+
+bool ConfirmBreak(AppContext& app, const QString& prompt) {
+    if (!app.comm.BreakRequested) return false;
+    const int answer = app.showText(prompt, Buttons::OkCancel);
+    app.comm.BreakRequested = false;
+    return answer == kAnswerOk;
+}
+
+ProtocolEngine::ProtocolEngine(AppContext& app, SerialPort& port, ProgressView& progress)
+    : app_(app), port_(port), progress_(progress), timer_(app.clock().createTimer([this] { tick(); })) {}
+
+ProtocolEngine::~ProtocolEngine() = default;
+
+void ProtocolEngine::tick() {
+    if (inTick_) return;
+    inTick_ = true;
+    app_.comm.CommBusy = true;
+    dispatch();
+    app_.comm.CommBusy = false;
+    inTick_ = false;
+}
+
+bool ProtocolEngine::openPort() {
+    if (port_.isOpen()) port_.close();
+    const Settings& s = app_.settings;
+    if (port_.portName() != s.PortName) port_.setPortName(s.PortName);
+    const QString line = QStringLiteral("%1,%2,8,1").arg(s.BaudRate).arg(s.ParityLetter);
+    if (port_.settings() != line && !port_.setSettings(line)) return false;
+    return port_.open();
+}
+
+void ProtocolEngine::closePort() {
+    if (port_.isOpen()) port_.close();
+}
+
+ProtocolEngine::ProgressScope::ProgressScope(ProgressView& view, double step, bool fixing) : view_(view) {
+    view_.load();
+    view_.setPace(100, PaceTag(step));
+    if (fixing) {
+        view_.setBreakVisible(false);
+        view_.setLabel(QStringLiteral("Now Fixing"));
+    }
+    view_.show();
+}
+
+ProtocolEngine::ProgressScope::~ProgressScope() {
+    view_.unload();
+}
+
+std::unique_ptr<ProtocolEngine> MakeProtocolEngine(AppContext& app, SerialPort& port,
+                                                   ProgressView& progress) {
+    if (app.settings.ModbusMode) return std::make_unique<ModbusEngine>(app, port, progress);
+    return std::make_unique<OwnEngine>(app, port, progress);
+}
+
+} // namespace wnk

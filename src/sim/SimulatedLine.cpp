@@ -1,0 +1,453 @@
+#include "sim/SimulatedLine.h"
+
+#include "comm/Clock.h"
+#include "model/StationTable.h"
+#include "values/Lookup.h"
+
+#include <algorithm>
+
+namespace wnk::sim {
+
+namespace {
+
+constexpr int kMemorySize = 0x10000;
+
+// MODBUS function codes the controllers know.
+constexpr uint8_t kReadHolding = 0x03;
+constexpr uint8_t kReadInput = 0x04;
+constexpr uint8_t kWriteSingle = 0x06;
+constexpr uint8_t kMemoryBlock = 0x12;
+
+// Memory-block selector: 0xF8 0x64 then "RR" (read) or "WW" (write).
+constexpr uint8_t kSelector0 = 0xF8;
+constexpr uint8_t kSelector1 = 0x64;
+
+// Own-protocol commands and the store command word.
+constexpr uint8_t kOwnRead = 1;
+constexpr uint8_t kOwnWrite = 2;
+constexpr int kOwnStoreWord = 0x4000;
+constexpr int kOwnRequestLength = 6;
+
+// The most words one block read can return (the byte count is one byte).
+constexpr int kMaxReadWords = 125;
+
+uint8_t at(const QByteArray& b, qsizetype i) {
+    return static_cast<uint8_t>(b.at(i));
+}
+int word(const QByteArray& b, qsizetype i) {
+    return (at(b, i) << 8) | at(b, i + 1);
+}
+
+void appendWord(QByteArray& b, int w) {
+    b.append(static_cast<char>((w >> 8) & 0xFF));
+    b.append(static_cast<char>(w & 0xFF));
+}
+
+bool oneByteType(int dataType) {
+    return dataType == 3 || dataType == 4 || dataType == 10;
+}
+
+bool isModbusWrite(const QByteArray& r) {
+    if (r.size() < 2) return false;
+    if (at(r, 1) == kWriteSingle) return true;
+    return at(r, 1) == kMemoryBlock && r.size() >= 8 && at(r, 6) == 'W';
+}
+
+uint8_t ownChecksum(const QByteArray& b, qsizetype from, qsizetype to) {
+    unsigned sum = 0;
+    for (qsizetype i = from; i <= to; ++i) sum += at(b, i);
+    return static_cast<uint8_t>(sum & 0xFF);
+}
+
+QByteArray ownAnswer(uint8_t second, int data) {
+    QByteArray a(4, '\0');
+    a[1] = static_cast<char>(second);
+    a[2] = static_cast<char>((data >> 8) & 0xFF);
+    a[3] = static_cast<char>(data & 0xFF);
+    a[0] = static_cast<char>(ownChecksum(a, 1, 3));
+    return a;
+}
+
+} // namespace
+
+uint16_t Crc16Modbus(const char* data, qsizetype size) {
+    uint16_t crc = 0xFFFF;
+    for (qsizetype i = 0; i < size; ++i) {
+        crc ^= static_cast<uint8_t>(data[i]);
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool carry = crc & 1;
+            crc >>= 1;
+            if (carry) crc ^= 0xA001;
+        }
+    }
+    return crc;
+}
+
+QByteArray WithCrc(QByteArray bytes) {
+    const uint16_t crc = Crc16Modbus(bytes);
+    bytes.append(static_cast<char>(crc & 0xFF));
+    bytes.append(static_cast<char>(crc >> 8));
+    return bytes;
+}
+
+bool CrcIsGood(const QByteArray& frame) {
+    if (frame.size() < 3) return false;
+    const uint16_t crc = Crc16Modbus(frame.constData(), frame.size() - 2);
+    return at(frame, frame.size() - 2) == (crc & 0xFF) && at(frame, frame.size() - 1) == (crc >> 8);
+}
+
+QByteArray OwnRequest(uint8_t command, int address, int data) {
+    QByteArray r(kOwnRequestLength, '\0');
+    r[1] = static_cast<char>(command);
+    r[2] = static_cast<char>((address >> 8) & 0xFF);
+    r[3] = static_cast<char>(address & 0xFF);
+    r[4] = static_cast<char>((data >> 8) & 0xFF);
+    r[5] = static_cast<char>(data & 0xFF);
+    r[0] = static_cast<char>(ownChecksum(r, 1, 5));
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// SimController
+
+SimController::SimController(int stationNo_) : stationNo(stationNo_), memory_(kMemorySize, 0) {}
+
+uint8_t SimController::byteAt(int address) const {
+    return address >= 0 && address < kMemorySize ? memory_[static_cast<std::size_t>(address)] : 0;
+}
+
+void SimController::setByte(int address, uint8_t value) {
+    if (address >= 0 && address < kMemorySize) memory_[static_cast<std::size_t>(address)] = value;
+}
+
+QByteArray SimController::bytes(int address, int count) const {
+    QByteArray out;
+    out.reserve(std::max(count, 0));
+    for (int i = 0; i < count; ++i) out.append(static_cast<char>(byteAt(address + i)));
+    return out;
+}
+
+void SimController::seedFromDefinitions(const StationRecord& station, const QByteArray& typeCode20,
+                                        const QByteArray& serial9) {
+    std::fill(memory_.begin(), memory_.end(), uint8_t{0});
+    // A controller on the line carries its own address as its station number.
+    const int stationParam = FindParamByCode(station, "STNO");
+    for (int p = 0; p < station.paramLimit(); ++p) {
+        const ParamRecord& r = station.Params[static_cast<std::size_t>(p)];
+        const uint32_t v = static_cast<uint32_t>(p == stationParam ? stationNo : r.DefaultValue);
+        if (oneByteType(r.DataType)) {
+            setByte(r.Address, static_cast<uint8_t>(v & 0xFF));
+        } else {
+            setByte(r.Address, static_cast<uint8_t>((v >> 8) & 0xFF));
+            setByte(r.Address + 1, static_cast<uint8_t>(v & 0xFF));
+        }
+    }
+    const auto place = [&](std::string_view name, const QByteArray& text, int length) {
+        const int p = FindParamByName(station, name);
+        if (!IsParamIndex(station, p)) return;
+        const int address = station.Params[static_cast<std::size_t>(p)].Address;
+        for (int i = 0; i < length; ++i)
+            setByte(address + i, i < text.size() ? static_cast<uint8_t>(text.at(i)) : uint8_t(' '));
+    };
+    place("PILC_CODE+0", typeCode20, 20);
+    place("SERIAL_NO", serial9, 9);
+    const int test = FindParamByName(station, "TEST_CMD");
+    testCmdAddress =
+        IsParamIndex(station, test) ? station.Params[static_cast<std::size_t>(test)].Address : -1;
+    busyPollsLeft_ = 0;
+    storing_ = false;
+}
+
+uint8_t SimController::identChar(int i) const {
+    const QByteArray id = identification.toLatin1();
+    return i < id.size() ? static_cast<uint8_t>(id.at(i)) : uint8_t(' ');
+}
+
+void SimController::startStore() {
+    ++storeCommands;
+    storing_ = true;
+    busyPollsLeft_ = storeBusyPolls;
+}
+
+bool SimController::pollStore() {
+    if (!storing_) return false;
+    if (faults.storeNeverCompletes) return true;
+    if (busyPollsLeft_ > 0) {
+        --busyPollsLeft_;
+        return true;
+    }
+    storing_ = false;
+    return false;
+}
+
+QByteArray SimController::exception(const QByteArray& request, uint8_t code) const {
+    QByteArray a;
+    a.append(request.at(0));
+    a.append(static_cast<char>(at(request, 1) | 0x80));
+    a.append(static_cast<char>(code));
+    return WithCrc(a);
+}
+
+QByteArray SimController::answer(Protocol protocol, const QByteArray& request) {
+    ++requests;
+    if (faults.failNextAnswers > 0) {
+        --faults.failNextAnswers;
+        return {};
+    }
+    if (faults.silent) return {};
+
+    QByteArray a = protocol == Protocol::Modbus ? answerModbus(request) : answerOwn(request);
+    if (a.isEmpty()) return a;
+
+    if (faults.wrongLength) {
+        if (protocol == Protocol::Modbus) {
+            a.chop(2);
+            a.append('\0');
+            a = WithCrc(a);
+        } else {
+            a.append('\0');
+        }
+    }
+    if (faults.badCrc) {
+        if (protocol == Protocol::Modbus)
+            a[a.size() - 1] = static_cast<char>(at(a, a.size() - 1) ^ 0xFF);
+        else
+            a[0] = static_cast<char>(at(a, 0) + 1);
+    }
+    return a;
+}
+
+QByteArray SimController::answerModbus(const QByteArray& r) {
+    // Noise, or a frame damaged on the way: a real controller stays quiet.
+    if (r.size() < 4 || !CrcIsGood(r)) return {};
+    if (faults.ignoreWrites && isModbusWrite(r)) return {};
+    if (faults.exceptionReply) return exception(r, kDeviceFailure);
+
+    const uint8_t fn = at(r, 1);
+    QByteArray a;
+    a.append(r.at(0));
+    a.append(static_cast<char>(fn));
+
+    switch (fn) {
+    case kMemoryBlock: {
+        if (r.size() < 12 || at(r, 4) != kSelector0 || at(r, 5) != kSelector1 || at(r, 6) != at(r, 7) ||
+            at(r, 8) != 0)
+            return exception(r, kIllegalValue);
+        const int address = word(r, 2);
+        const int n = at(r, 9);
+        if (at(r, 6) == 'R') {
+            if (r.size() != 12 || n > kMaxReadWords) return exception(r, kIllegalValue);
+            if (address + 2 * n > kMemorySize) return exception(r, kIllegalAddress);
+            a.append(static_cast<char>(2 * n));
+            a.append(bytes(address, 2 * n));
+            return WithCrc(a);
+        }
+        if (at(r, 6) == 'W') {
+            if (r.size() != 12 + n) return exception(r, kIllegalValue);
+            if (address + n > kMemorySize) return exception(r, kIllegalAddress);
+            for (int i = 0; i < n; ++i) setByte(address + i, at(r, 10 + i));
+            ++memoryWrites;
+            return WithCrc(r.left(6));
+        }
+        return exception(r, kIllegalValue);
+    }
+    case kWriteSingle: {
+        if (r.size() != 8) return exception(r, kIllegalValue);
+        if (word(r, 2) != 0) return exception(r, kIllegalAddress);
+        if (word(r, 4) != 1) return exception(r, kIllegalValue);
+        startStore();
+        return r; // the echo, CRC and all
+    }
+    case kReadHolding: {
+        if (r.size() != 8) return exception(r, kIllegalValue);
+        if (word(r, 2) != 0 || word(r, 4) != 1) return exception(r, kIllegalAddress);
+        a.append(static_cast<char>(2));
+        appendWord(a, pollStore() ? 0x0001 : 0x0000);
+        return WithCrc(a);
+    }
+    case kReadInput: {
+        if (r.size() != 8) return exception(r, kIllegalValue);
+        const int first = word(r, 2);
+        const int count = word(r, 4);
+        if (count < 1 || first < kTypeRegister || first + count > kTypeRegister + kTypeRegisterCount)
+            return exception(r, kIllegalAddress);
+        if (identification.isEmpty()) return {};
+        a.append(static_cast<char>(2 * count));
+        for (int i = 0; i < count; ++i) appendWord(a, identChar(first - kTypeRegister + i));
+        return WithCrc(a);
+    }
+    default:
+        return exception(r, kIllegalFunction);
+    }
+}
+
+QByteArray SimController::answerOwn(const QByteArray& r) {
+    if (r.size() != kOwnRequestLength || at(r, 0) != ownChecksum(r, 1, 5)) return {};
+    const uint8_t command = at(r, 1);
+    const int address = word(r, 2);
+    const int data = word(r, 4);
+    if (faults.ignoreWrites && command == kOwnWrite) return {};
+
+    if (command == kOwnRead) {
+        if (address == kOwnTypeAddress1 || address == kOwnTypeAddress2) {
+            if (identification.isEmpty()) return {};
+            const int i = address == kOwnTypeAddress1 ? 0 : 2;
+            return ownAnswer(command, (identChar(i) << 8) | identChar(i + 1));
+        }
+        if (address == testCmdAddress && storing_) {
+            if (pollStore()) return ownAnswer(command, (byteAt(address) << 8) | byteAt(address + 1));
+            setByte(address, 0);
+            setByte(address + 1, 0);
+        }
+        return ownAnswer(command, (byteAt(address) << 8) | byteAt(address + 1));
+    }
+    if (command == kOwnWrite) {
+        // The identification words are read only: the write is answered but has no effect.
+        if (address != kOwnTypeAddress1 && address != kOwnTypeAddress2) {
+            setByte(address, static_cast<uint8_t>(data >> 8));
+            setByte(address + 1, static_cast<uint8_t>(data & 0xFF));
+            ++memoryWrites;
+            if (address == testCmdAddress && data == kOwnStoreWord) startStore();
+        }
+        return ownAnswer(command, data);
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// SimulatedLine
+
+SimulatedLine::SimulatedLine(Protocol protocol) : protocol_(protocol) {}
+
+SimController& SimulatedLine::addStation(int stationNo) {
+    if (SimController* existing = station(stationNo)) return *existing;
+    stations_.push_back(std::make_unique<SimController>(stationNo));
+    return *stations_.back();
+}
+
+SimController* SimulatedLine::station(int stationNo) {
+    for (auto& s : stations_)
+        if (s->stationNo == stationNo) return s.get();
+    return nullptr;
+}
+
+QList<SimController*> SimulatedLine::stations() {
+    QList<SimController*> out;
+    for (auto& s : stations_) out.append(s.get());
+    return out;
+}
+
+bool SimulatedLine::setLineSettings(const QString& settings) {
+    const auto parsed = ParseLineSettings(settings);
+    if (!parsed) return false;
+    settings_ = *parsed;
+    return true;
+}
+
+QString SimulatedLine::lineSettings() const {
+    return settings_.text();
+}
+
+qint64 SimulatedLine::charTimeUs() const {
+    return settings_.transmitUs(1);
+}
+
+qint64 SimulatedLine::transmitUs(qint64 chars) const {
+    return settings_.transmitUs(chars);
+}
+
+SimulatedLine::Answer SimulatedLine::handle(const QByteArray& request) {
+    if (onFrame) onFrame(true, request);
+    SimController* target = nullptr;
+    if (protocol_ == Protocol::Own) {
+        if (!stations_.empty()) target = stations_.front().get();
+    } else if (!request.isEmpty() && request.at(0) != 0) {
+        target = station(at(request, 0));
+    }
+    Answer out;
+    if (!target) return out;
+    out.bytes = target->answer(protocol_, request);
+    out.delayUs = turnaroundUs + std::max<qint64>(target->faults.lateUs, 0);
+    if (onFrame && !out.bytes.isEmpty()) onFrame(false, out.bytes);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// SimulatedPort
+
+SimulatedPort::SimulatedPort(SimulatedLine& line, Clock& clock) : line_(line), clock_(clock) {
+    line_.setLineSettings(settings_);
+}
+
+bool SimulatedPort::setSettings(const QString& settings) {
+    if (!line_.setLineSettings(settings)) {
+        error_ = QStringLiteral("Invalid port settings \"%1\"").arg(settings);
+        return false;
+    }
+    settings_ = settings;
+    return true;
+}
+
+bool SimulatedPort::open() {
+    if (open_) {
+        error_ = QStringLiteral("Port %1 is already open").arg(name_);
+        return false;
+    }
+    if (failOpen) {
+        error_ = QStringLiteral("Cannot open port %1: %2").arg(name_, failOpenError);
+        return false;
+    }
+    open_ = true;
+    pending_.clear();
+    error_.clear();
+    ++opens;
+    return true;
+}
+
+void SimulatedPort::close() {
+    open_ = false;
+    pending_.clear();
+}
+
+void SimulatedPort::write(const QByteArray& bytes) {
+    if (!open_ || bytes.isEmpty()) return;
+    written.append(bytes);
+    // The request goes out after whatever is still being sent.
+    const qint64 start = std::max(clock_.nowUs(), lineBusyUntilUs_);
+    const qint64 requestEnd = start + line_.transmitUs(bytes.size());
+    lineBusyUntilUs_ = requestEnd;
+
+    const SimulatedLine::Answer a = line_.handle(bytes);
+    const qint64 first = requestEnd + a.delayUs;
+    for (qsizetype i = 0; i < a.bytes.size(); ++i) {
+        const Pending p{first + line_.transmitUs(i + 1), static_cast<uint8_t>(a.bytes.at(i))};
+        // Keep arrival order even when answers overlap.
+        const auto pos = std::upper_bound(pending_.begin(), pending_.end(), p.atUs,
+                                          [](qint64 t, const Pending& q) { return t < q.atUs; });
+        pending_.insert(pos, p);
+    }
+}
+
+int SimulatedPort::bytesWaiting() {
+    if (!open_) return 0;
+    const qint64 now = clock_.nowUs();
+    int n = 0;
+    for (const Pending& p : pending_) {
+        if (p.atUs > now) break;
+        ++n;
+    }
+    return n;
+}
+
+QByteArray SimulatedPort::readAll() {
+    QByteArray out;
+    if (!open_) return out;
+    const qint64 now = clock_.nowUs();
+    while (!pending_.empty() && pending_.front().atUs <= now) {
+        out.append(static_cast<char>(pending_.front().byte));
+        pending_.pop_front();
+    }
+    return out;
+}
+
+} // namespace wnk::sim

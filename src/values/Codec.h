@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+namespace wnk {
+
+class AppContext;
+struct StationRecord;
+
+// Shows n with d decimals ("####0.0", "###0.00", "##0.000"); any other d shows
+// the plain integer. 1234 with d = 1 gives "123.4", -5 with d = 2 gives "-0.05".
+QString FormatByDecimalPoint(int64_t n, int32_t d);
+
+// The linear map between span units and counts:
+// toLow + floor((toSpan * (x - fromLow) + floor(fromSpan / 2)) / fromSpan),
+// in double precision, limited to -32767..32767; 32767 for a zero fromSpan.
+int32_t Rescale(int64_t x, int64_t fromSpan, int64_t fromLow, int64_t toSpan, int64_t toLow);
+
+// The nearest integer, halves away from zero.
+double RoundHalfAway(double x);
+
+// Keeps a deviation within 1/mode of the span (mode 2: half span, mode 10: a
+// tenth) while the input lies within 1/mode of its own span; returns the result.
+int32_t LimitDeviation(int32_t result, int mode, int64_t input, int64_t inSpan, int64_t outSpan);
+
+// True when the alarm set point named name (right-trimmed) is a deviation from
+// SV under the station's alarm types, false for an absolute one or any other name.
+bool IsDeviationSetPoint(const StationRecord& station, std::string_view name);
+
+// Limits x to low..high (low tested first); sets LimitFlag and LimitedValue.
+int32_t ClampToLimits(AppContext& app, int32_t x, int32_t high, int32_t low);
+
+// Display text of the Value of parameter index of the current station; empty for
+// an index outside the table.
+QString FormatParamValue(AppContext& app, int index);
+
+// Raw word for a text typed for parameter index of the current station; sets
+// LimitFlag and LimitedValue. An index outside the table gives 0 with LimitFlag 0.
+int32_t ParseParamValue(AppContext& app, const QString& text, int index);
+
+} // namespace wnk
