@@ -1,8 +1,12 @@
 #include "ui/Application.h"
 
 #include "comm/Clock.h"
-#include "comm/SerialPort.h"
+#include "comm/ProtocolEngine.h"
+#include "comm/QtSerialPort.h"
+#include "model/Definitions.h"
+#include "sim/SimulatedLine.h"
 #include "startup/AppContext.h"
+#include "startup/RoutedPort.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupSequence.h"
 #include "ui/ConnectionDialog.h"
@@ -27,6 +31,9 @@ namespace wnk::ui {
 
 namespace {
 
+const QString kSimulatedPortName = QStringLiteral("SIM");
+constexpr int kSimulatedStations = 5;
+
 // Answers every box with its first button and writes it down (unattended runs).
 class LoggedAnswers : public UserAnswers {
 public:
@@ -46,29 +53,6 @@ public:
 private:
     QString path_;
     ScriptedAnswers script_;
-};
-
-// Stands in for a port until a real one is wired: it never opens.
-class NoPort : public SerialPort {
-public:
-    void setPortName(const QString& name) override { name_ = name; }
-    QString portName() const override { return name_; }
-    bool setSettings(const QString& settings) override {
-        settings_ = settings;
-        return true;
-    }
-    QString settings() const override { return settings_; }
-    bool open() override { return false; }
-    void close() override {}
-    bool isOpen() const override { return false; }
-    void write(const QByteArray&) override {}
-    int bytesWaiting() override { return 0; }
-    QByteArray readAll() override { return {}; }
-    QString errorString() const override { return QStringLiteral("No port"); }
-
-private:
-    QString name_;
-    QString settings_;
 };
 
 // Clicks through the start-up as a user would: the family, the protocol, OK.
@@ -192,20 +176,30 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
         ChooseAppDir(options.dataDir, QDir::currentPath(), QStringLiteral(SETKEEPER_SOURCE_DATA_DIR));
     if (!RunStartup(app, splash, appDir)) return 0;
 
-    app.settings.PortName = options.port.isEmpty() ? QStringLiteral("COM1") : options.port;
-    NoPort port;
+    // The built-in line: stations 1..5 of the shipped map, as a new user's first controllers.
+    sim::SimulatedLine line(app.settings.ModbusMode ? sim::Protocol::Modbus : sim::Protocol::Own);
+    {
+        ScriptedAnswers quiet;
+        AppContext seed(quiet, clock);
+        seed.settings.AppDir = app.settings.AppDir;
+        LoadDefinitions(seed, kDefinitionFileName); // a missing map shows at the connection, not here
+        for (int n = 1; n <= kSimulatedStations; ++n)
+            line.addStation(n).seedFromDefinitions(
+                seed.current(), "WNK1234ABCDE12345678",
+                QStringLiteral("S%1").arg(n, 8, 10, QLatin1Char('0')).toLatin1());
+    }
+    sim::SimulatedPort simulatedPort(line, clock);
+    QtSerialPort realPort;
+    RoutedPort port(simulatedPort, kSimulatedPortName, realPort);
+    app.settings.PortName = options.port.isEmpty() ? kSimulatedPortName : options.port;
+
     ProgressWindow progress(app);
     MainWindowParts parts(app);
-    // Until the protocol engines are wired, no controller answers.
-    const auto noController = [&app] {
-        if (app.comm.TypeReadRequest) {
-            app.current().MapVersion = "    ";
-            app.comm.LastTransferOk = false;
-        }
-        app.comm.UploadRequest = app.comm.DownloadRequest = app.comm.StationDownloadRequest =
-            app.comm.FixRequest = app.comm.TypeReadRequest = false;
-    };
-    MainWindow window(app, port, parts, progress, noController, noController);
+    // One engine, the chosen protocol's; the main window's timer of that protocol drives it.
+    const auto engine = MakeProtocolEngine(app, port, progress);
+    const auto tick = [&engine] { engine->tick(); };
+    MainWindow window(app, port, parts, progress, tick, tick);
+    window.addPortChoice(kSimulatedPortName, QStringLiteral("&Simulated line"));
     if (autoStart) autoStart->setMainWindow(&window);
     QObject::connect(&window, &MainWindow::closed, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);
     window.start();

@@ -377,6 +377,8 @@ void MainWindow::enterConnectedState() {
 
 void MainWindow::showConnectionDialog() {
     if (!connection_) connection_ = new ConnectionDialog(app_, *this);
+    // Shown again while still up: it becomes the active window again, as a fresh showing does.
+    if (connection_->isVisible()) enterNotConnectedState();
     connection_->show();
     connection_->raise();
     connection_->activateWindow();
@@ -436,9 +438,14 @@ QMdiSubWindow* MainWindow::ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* f
             hideChild(c);
         }
     });
+    // The form's own size (or its size hint) plus the child window's frame.
+    const QSize want = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
     child->setWidget(form);
+    child->resize(want + (child->sizeHint() - form->sizeHint()));
     child->setWindowTitle(form->windowTitle());
-    child->setWindowIcon(QIcon(QPixmap(1, 1))); // no system menu icon
+    QPixmap blank(1, 1);
+    blank.fill(Qt::transparent);
+    child->setWindowIcon(QIcon(blank)); // no system menu icon
     mdi_->addSubWindow(child);
     child->hide();
     slot = child;

@@ -3,54 +3,67 @@
 #include "startup/AppContext.h"
 #include "ui/MainWindow.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace wnk::ui {
 
 namespace {
 
-// Shows what the table holds for the current station, refreshed at every showing.
+// Lists what the table holds for the current station, refreshed at every showing.
 class StandInEditor : public QWidget {
 public:
     explicit StandInEditor(AppContext& app) : app_(app) {
         setObjectName(QStringLiteral("WNK00Form1"));
         setProperty("Tag", QStringLiteral("Form1"));
-        summary_ = new QLabel(this);
-        summary_->setObjectName(QStringLiteral("summary"));
-        summary_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        summary_->setMargin(12);
+        heading_ = new QLabel(this);
+        heading_->setObjectName(QStringLiteral("heading"));
+        table_ = new QTableWidget(0, 4, this);
+        table_->setObjectName(QStringLiteral("parameters"));
+        table_->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Name"),
+                                           QStringLiteral("Value"), QStringLiteral("Read value")});
+        table_->verticalHeader()->hide();
+        table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table_->setAlternatingRowColors(true);
+        table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(summary_);
-        resize(560, 360);
+        layout->addWidget(heading_);
+        layout->addWidget(table_);
+        resize(720, 520);
     }
 
 protected:
     void showEvent(QShowEvent* event) override {
         const StationRecord& s = app_.current();
         const int count = app_.settings.DefinitionsLoaded ? s.paramLimit() : 0;
-        QString rows;
-        for (int p = 0; p < std::min(count, 12); ++p) {
-            const auto& r = s.Params[static_cast<std::size_t>(p)];
-            rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td><td align=right>%3</td></tr>")
-                        .arg(r.Code.trimmedQString().toHtmlEscaped(), r.Name.trimmedQString().toHtmlEscaped())
-                        .arg(r.Value);
-        }
-        summary_->setText(QStringLiteral("<p>Station No. %1 &nbsp; map %2 &nbsp; %3 parameters defined</p>"
-                                         "<table cellspacing=6>%4</table>")
+        heading_->setText(QStringLiteral("Station No. %1    map %2    %3 parameters    type %4    serial %5")
                               .arg(app_.settings.CurrentStation + 1)
-                              .arg(s.MapVersion.trimmedQString().toHtmlEscaped())
-                              .arg(count)
-                              .arg(rows));
+                              .arg(s.MapVersion.trimmedQString(), QString::number(count),
+                                   s.TypeCode.trimmedQString(), s.SerialNo.trimmedQString()));
+        table_->setRowCount(count);
+        for (int p = 0; p < count; ++p) {
+            const auto& r = s.Params[static_cast<std::size_t>(p)];
+            const QStringList cells = {r.Code.trimmedQString(), r.Name.trimmedQString(),
+                                       QString::number(r.Value), QString::number(r.ReadValue)};
+            for (int c = 0; c < cells.size(); ++c) {
+                auto* item = new QTableWidgetItem(cells[c]);
+                if (c >= 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                table_->setItem(p, c, item);
+            }
+        }
         QWidget::showEvent(event);
     }
 
 private:
     AppContext& app_;
-    QLabel* summary_;
+    QLabel* heading_;
+    QTableWidget* table_;
 };
 
 } // namespace

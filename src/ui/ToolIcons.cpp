@@ -208,7 +208,7 @@ void ShapeIconEngine::draw(QPainter& p, bool grey) const {
         p.setBrush(c(14, 20, 16));
         p.drawRoundedRect(QRectF(2, 2, 12, 6.5), 0.6, 0.6);
         QFont f(QStringLiteral("DejaVu Sans Mono"));
-        f.setPixelSize(4);
+        f.setPixelSize(3);
         f.setBold(true);
         p.setFont(f);
         p.setPen(c(255, 80, 60));

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "comm/SerialPort.h"
 #include "startup/LinkSettings.h"
+#include "startup/RoutedPort.h"
 #include "startup/StartupSequence.h"
 
 #include <QDir>
@@ -22,16 +23,18 @@ public:
         return true;
     }
     QString settings() const override { return settings_; }
-    bool open() override { return false; }
-    void close() override {}
-    bool isOpen() const override { return false; }
-    void write(const QByteArray&) override {}
+    bool open() override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    void write(const QByteArray& bytes) override { written += bytes; }
     int bytesWaiting() override { return 0; }
     QByteArray readAll() override { return {}; }
     QString errorString() const override { return {}; }
     int applied = 0;
+    QByteArray written;
 
 private:
+    bool open_ = false;
     QString name_;
     QString settings_;
 };
@@ -90,6 +93,7 @@ private Q_SLOTS:
     void stationNumber();
     void selectStation();
     void linkSettings();
+    void routedPort();
     void confirmConnection_data();
     void confirmConnection();
     void editorCaption();
@@ -280,6 +284,31 @@ void TestStartupSequence::linkSettings() {
     QCOMPARE(f.app.settings.PortNumber, int16_t(0));
     QCOMPARE(f.app.settings.PortName, QString("/dev/serial/by-id/usb-FTDI_RS485-if00-port0"));
     QCOMPARE(LinkSettingsText(38400, "O"), QString("38400,O,8,1"));
+}
+
+void TestStartupSequence::routedPort() {
+    RecordingPort simulated, real;
+    RoutedPort port(simulated, "SIM", real);
+    QCOMPARE(port.portName(), QString("SIM"));
+    QVERIFY(port.setSettings("19200,E,8,1"));
+    QCOMPARE(simulated.settings(), QString("19200,E,8,1"));
+    QVERIFY(port.open());
+    port.write("a");
+    QVERIFY(simulated.isOpen());
+    QCOMPARE(simulated.written, QByteArray("a"));
+
+    // Switching closes the side in use; the other side gets the settings in force when it opens.
+    port.setPortName("ttyUSB0");
+    QVERIFY(!simulated.isOpen());
+    QCOMPARE(real.portName(), QString("ttyUSB0"));
+    QVERIFY(port.open());
+    QCOMPARE(real.settings(), QString("19200,E,8,1"));
+    port.write("b");
+    QCOMPARE(real.written, QByteArray("b"));
+    QCOMPARE(simulated.written, QByteArray("a"));
+    port.setPortName("SIM");
+    QVERIFY(!real.isOpen());
+    QVERIFY(port.onSimulatedLine());
 }
 
 void TestStartupSequence::confirmConnection_data() {

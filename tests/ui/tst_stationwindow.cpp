@@ -17,6 +17,7 @@ private Q_SLOTS:
     void keyFilter();
     void reading_data();
     void reading();
+    void okBeforeDefinitionsShowsConnection_data();
     void okBeforeDefinitionsShowsConnection();
 };
 
@@ -108,11 +109,18 @@ void TestStationWindow::reading() {
     QVERIFY(!u.main->connectionDialog()->isVisible());
 }
 
+void TestStationWindow::okBeforeDefinitionsShowsConnection_data() {
+    QTest::addColumn<bool>("dialogUp");
+    QTest::newRow("connection dialog still up") << true;
+    QTest::newRow("connection dialog hidden") << false;
+}
+
 void TestStationWindow::okBeforeDefinitionsShowsConnection() {
     // MODBUS: the station may be chosen before the connection is confirmed.
+    QFETCH(bool, dialogUp);
     UiFixture u;
     u.main->start();
-    u.main->connectionDialog()->hide();
+    if (!dialogUp) u.main->connectionDialog()->hide();
     u.main->commandStation();
     ui::StationWindow* w = u.main->stationForm();
     w->combo()->setEditText("5");
@@ -120,7 +128,8 @@ void TestStationWindow::okBeforeDefinitionsShowsConnection() {
     QCOMPARE(u.f.app.settings.CurrentStation, int16_t(4));
     QVERIFY(u.main->connectionDialog()->isVisible());
     QVERIFY(u.main->toolBar()->isHidden());
-    QVERIFY(!u.action("mnuFile")->isEnabled());
+    for (const char* item : {"mnuFile", "mnuControl", "winMulti", "WinRepote"})
+        QVERIFY2(!u.action(item)->isEnabled(), item);
     // Confirming now identifies station 5.
     u.main->connectionDialog()->okButton()->click();
     QVERIFY(u.f.app.stations()[4].MapVersion.equals("R049"));
