@@ -1,4 +1,6 @@
 // The window program itself, started as a user would (offscreen).
+#include "SimProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +15,8 @@ private Q_SLOTS:
     void startsAgainstTheSimulatedLine_data();
     void startsAgainstTheSimulatedLine();
     void missingMessageFileEnds();
+    void startsOnARealPort();
+    void silentControllerOnARealPort();
 
 private:
     static QString program() { return QStringLiteral(SETKEEPER_BINARY_DIR "/src/ui/setkeeper"); }
@@ -86,6 +90,45 @@ void TestProgram::missingMessageFileEnds() {
     QFile answers(log);
     QVERIFY(answers.open(QIODevice::ReadOnly));
     QCOMPARE(answers.readAll(), QByteArray("0|WNK Setkeeper|MsgFileWNK.dat file Error\n"));
+}
+
+void TestProgram::startsOnARealPort() {
+    // --port: the real serial port, here a pseudo-terminal with the simulator behind it.
+    wnk::test::SimProcess sim({"--protocol", "modbus", "--stations", "1"});
+    QVERIFY(!sim.device().isEmpty());
+    QTemporaryDir dir;
+    const QString shot = dir.filePath("main.png");
+    const QString log = dir.filePath("answers.log");
+    QProcess p;
+    p.start(program(), {"--lock-file", dir.filePath("lock"), "--answer-log", log, "--auto-start", "modbus",
+                        "--screenshot", shot, "--port", sim.device()});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(!QFile::exists(log), "no message box was shown");
+    QVERIFY(QFile::exists(shot));
+}
+
+void TestProgram::silentControllerOnARealPort() {
+    wnk::test::SimProcess sim({"--protocol", "modbus", "--stations", "1", "--no-ident"});
+    QVERIFY(!sim.device().isEmpty());
+    QTemporaryDir dir;
+    const QString log = dir.filePath("answers.log");
+    QProcess p;
+    p.start(program(), {"--lock-file", dir.filePath("lock"), "--answer-log", log, "--auto-start", "modbus",
+                        "--screenshot", dir.filePath("never.png"), "--port", sim.device()});
+    // Not supported: message 34 under the default title; the connection dialog stays up.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 60000);
+    QTest::qWait(500);
+    QCOMPARE(p.state(), QProcess::Running);
+    QFile answers(log);
+    QVERIFY(answers.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = answers.readAll().split('\n');
+    QCOMPARE(lines.size(), 2); // one line and the end
+    QVERIFY(lines[0].startsWith("0|WNK Setkeeper|"));
+    QVERIFY(lines[0].size() > QByteArray("0|WNK Setkeeper|").size());
+    QVERIFY(!QFile::exists(dir.filePath("never.png")));
+    p.kill();
+    p.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
