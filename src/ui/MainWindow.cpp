@@ -438,15 +438,17 @@ QMdiSubWindow* MainWindow::ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* f
             hideChild(c);
         }
     });
-    // The form's own size (or its size hint) plus the child window's frame.
     const QSize want = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
     child->setWidget(form);
-    child->resize(want + (child->sizeHint() - form->sizeHint()));
     child->setWindowTitle(form->windowTitle());
     QPixmap blank(1, 1);
     blank.fill(Qt::transparent);
     child->setWindowIcon(QIcon(blank)); // no system menu icon
     mdi_->addSubWindow(child);
+    // The form's own size (or its size hint) plus the child window's title bar and frame.
+    child->ensurePolished();
+    const QMargins frame = child->contentsMargins();
+    child->resize(want.grownBy(frame).expandedTo(child->minimumSizeHint()));
     child->hide();
     slot = child;
     return child;
