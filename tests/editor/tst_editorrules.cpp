@@ -10,6 +10,8 @@ class TestEditorRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void surfaceBehavesAsAForm();
+    void svCodes_data();
+    void svCodes();
     void keySettings_data();
     void keySettings();
     void keySettingsParseInOrder();
@@ -56,6 +58,18 @@ void TestEditorRules::surfaceBehavesAsAForm() {
     QVERIFY(e.form.setListIndex(loc, 2));
     QCOMPARE(e.form.text(loc), QStringLiteral("2"));
     QVERIFY(!e.form.exists({ControlArray::Text1, 10000}));
+}
+
+void TestEditorRules::svCodes_data() {
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("sv");
+    for (const char* t : {"FNSV", "SV=1", "SV=9", "SV10", "SV16"}) QTest::newRow(t) << t << true;
+    for (const char* t : {"SV=0", "SV17", "SV1", ":SV1", "SV=10", "fnsv", ""}) QTest::newRow(t) << t << false;
+}
+
+void TestEditorRules::svCodes() {
+    QFETCH(QString, tag);
+    QTEST(IsSvCode(tag), "sv");
 }
 
 void TestEditorRules::keySettings_data() {
@@ -153,8 +167,16 @@ void TestEditorRules::crossLimit() {
     QFETCH(int, flag);
     EditorFixture e;
     auto& s = e.station();
-    s.KeySvHigh = 510, s.KeyRangeHigh = 520, s.KeyOut1High = 530, s.KeyOut2High = 540, s.KeyAoHigh = 550;
-    s.KeySvLow = 110, s.KeyRangeLow = 120, s.KeyOut1Low = 130, s.KeyOut2Low = 140, s.KeyAoLow = 150;
+    s.KeySvHigh = 510;
+    s.KeyRangeHigh = 520;
+    s.KeyOut1High = 530;
+    s.KeyOut2High = 540;
+    s.KeyAoHigh = 550;
+    s.KeySvLow = 110;
+    s.KeyRangeLow = 120;
+    s.KeyOut1Low = 130;
+    s.KeyOut2Low = 140;
+    s.KeyAoLow = 150;
     e.app().values.LimitFlag = 9;
     const auto field = e.text(code.toLatin1().constData());
     QVERIFY(field.index >= 0);
