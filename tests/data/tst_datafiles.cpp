@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "editor/EditorLayout.h"
 #include "startup/MessageFile.h"
+#include "values/Codec.h"
+#include "values/EnumTables.h"
 #include "values/Lookup.h"
 
 #include <QDir>
@@ -23,9 +25,10 @@ namespace {
 constexpr int kUsedMessages[] = {0,  2,  4,  5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 18,
                                  19, 20, 21, 22, 26, 27, 30, 31, 33, 34, 36, 39, 40, 42, 45};
 
-// Entries of the enumeration tables, by DisplayKind.
-constexpr int kTableSizes[32] = {2, 5, 5, 34, 2, 2, 4,  2, 2, 6,  2,  6, 2, 3, 20, 3,
-                                 4, 3, 6, 4,  4, 9, 26, 7, 4, 15, 59, 6, 9, 9, 2,  3};
+// Entries of the enumeration table a display kind selects (0 without a table).
+int tableSize(int displayKind) {
+    return static_cast<int>(EnumTable(displayKind).size());
+}
 
 QByteArray readData(const QString& name) {
     QFile f(QDir(test::dataDir()).filePath(name));
@@ -91,6 +94,8 @@ private Q_SLOTS:
     void enumerationTablesTiedToCodes();
     void factorySet_data();
     void factorySet();
+    void factoryTexts_data();
+    void factoryTexts();
     void maskWords();
 
     void messages_data();
@@ -432,14 +437,13 @@ void TestDataFiles::definitionsFitControls() {
         case RowKind::List:
             if (p->DataType != 3 && p->DataType != 4 && p->DataType != 10) fail("list kind");
             if (p->LowLimit != 0 || p->HighLimit != r.items.size() - 1) fail("list limits");
-            if (p->DataType == 3 && (p->DisplayKind >= 32 || kTableSizes[p->DisplayKind] < r.items.size()))
-                fail("list table");
+            if (p->DataType == 3 && (tableSize(p->DisplayKind) < r.items.size())) fail("list table");
             break;
         case RowKind::Option:
             if (p->DataType != 3) fail("option kind");
             if (p->LowLimit != 0 || p->HighLimit < 1 || (!twoCodes && p->HighLimit != 1))
                 fail("option limits");
-            if (p->DisplayKind >= 32 || kTableSizes[p->DisplayKind] < 2) fail("option table");
+            if (tableSize(p->DisplayKind) < 2) fail("option table");
             break;
         case RowKind::Time:
             if (p->DataType != 5 || p->LowLimit < 0) fail("time");
@@ -488,7 +492,7 @@ void TestDataFiles::enumerationTablesTiedToCodes() {
     QVERIFY(p);
     QCOMPARE(p->DataType, uint8_t(3));
     QCOMPARE(int(p->DisplayKind), displayKind);
-    QVERIFY(p->HighLimit < kTableSizes[displayKind]);
+    QVERIFY(p->HighLimit < tableSize(displayKind));
 }
 
 void TestDataFiles::factorySet_data() {
@@ -516,6 +520,62 @@ void TestDataFiles::factorySet() {
     QVERIFY(p);
     QCOMPARE(p->DefaultValue, value);
     QCOMPARE(p->Value, value);
+}
+
+void TestDataFiles::factoryTexts_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("range top") << ":PVF"
+                               << "400.0";
+    QTest::newRow("SV high limit") << ":SVH"
+                                   << "400.0";
+    QTest::newRow("set value") << "SV=1"
+                               << "0.0";
+    QTest::newRow("alarm 1") << ":AL1"
+                             << "400.0";
+    QTest::newRow("hysteresis 1.0") << ":HYS"
+                                    << "1.0";
+    QTest::newRow("guaranteed soak low") << "GS=L"
+                                         << "-5.0";
+    QTest::newRow("output 1 high") << "PHC1"
+                                   << "100.0";
+    QTest::newRow("proportional band") << ":::P"
+                                       << "3.0";
+    QTest::newRow("integral time") << ":::I"
+                                   << "240";
+    QTest::newRow("input type") << ":PVT"
+                                << "K";
+    QTest::newRow("decimal point") << ":PVD"
+                                   << "1";
+    QTest::newRow("bit pattern list") << "DOP1"
+                                      << "0 0 0 0";
+    QTest::newRow("ramp time") << "TM1R"
+                               << "0.00";
+    QTest::newRow("feedback masked") << "DP05"
+                                     << "0001";
+    QTest::newRow("protocol") << "PCOL"
+                              << "MOD";
+    QTest::newRow("line") << ":COM"
+                          << "96NO";
+}
+
+// The factory set, shown with the key settings it defines, reads as a
+// controller engineer expects: the units of the map are consistent.
+void TestDataFiles::factoryTexts() {
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    auto& s = fixture_->app.current();
+    s.KeyDecimalPoint = named("DP_POS")->Value;
+    s.KeyInputType = named("INPUT_TYPE")->Value;
+    s.KeyRangeLow = named("SV_LIM_L")->Value;
+    s.KeyRangeHigh = named("SV_LIM_H")->Value;
+    s.KeySvLow = named("SV_LIMIT_L")->Value;
+    s.KeySvHigh = named("SV_LIMIT_H")->Value;
+    const char* types[] = {"ALM_H_TYPE", "ALM_L_TYPE", "ALM_3_TYPE", "ALM_4_TYPE", "ALM_5_TYPE"};
+    for (int a = 1; a <= 5; ++a) s.KeyAlarmType[static_cast<std::size_t>(a)] = named(types[a - 1])->Value;
+    const int i = FindParamByCode(s, code4(code));
+    QVERIFY(IsParamIndex(s, i));
+    QCOMPARE(FormatParamValue(fixture_->app, i), shown);
 }
 
 void TestDataFiles::maskWords() {
