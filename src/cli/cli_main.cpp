@@ -1,15 +1,35 @@
+// setkeeper-cli: the jobs of the window program from the command line, for
+// scripted commissioning and for tests.
+
+#include "cli/CliOptions.h"
+#include "cli/CliRun.h"
 #include "startup/Version.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstdio>
+#include <unistd.h>
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.contains(QStringLiteral("--version"))) {
-        QTextStream(stdout) << "setkeeper-cli " << wnk::BuildVersionText() << "\n";
-        return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("setkeeper-cli"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    const wnk::cli::ParseResult parsed = wnk::cli::ParseCliArguments(app.arguments().mid(1));
+    if (!parsed.options) {
+        err << "setkeeper-cli: " << parsed.error << Qt::endl;
+        return wnk::cli::kExitUsage;
     }
-    QTextStream(stderr) << "setkeeper-cli: no command is available yet\n";
-    return 2;
+    if (parsed.options->help) {
+        out << wnk::cli::CliHelpText() << Qt::flush;
+        return wnk::cli::kExitDone;
+    }
+    if (parsed.options->version) {
+        out << "setkeeper-cli " << wnk::BuildVersionText() << Qt::endl;
+        return wnk::cli::kExitDone;
+    }
+    wnk::cli::CliRun run(*parsed.options, out, err, isatty(STDERR_FILENO) != 0);
+    return run.run();
 }

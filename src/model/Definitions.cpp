@@ -30,7 +30,8 @@ public:
         return true;
     }
     template <typename T>
-    bool integer(T& out, int64_t low = std::numeric_limits<T>::min(), int64_t high = std::numeric_limits<T>::max()) {
+    bool integer(T& out, int64_t low = std::numeric_limits<T>::min(),
+                 int64_t high = std::numeric_limits<T>::max()) {
         auto f = reader_.next();
         if (!f) return false;
         const auto v = f->toInteger();
@@ -52,7 +53,8 @@ bool readParam(DefinitionParser& in, ParamRecord& p) {
     r.Name.assign(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
     if (!in.integer(r.DataType) || !in.integer(r.DisplayKind) || !in.integer(r.LimitSource) ||
         !in.integer(r.MaskWordIndex) || !in.integer(r.MaskBit) || !in.integer(r.LowLimit) ||
-        !in.integer(r.HighLimit) || !in.integer(r.Address) || !in.integer(r.Spare) || !in.integer(r.DefaultValue))
+        !in.integer(r.HighLimit) || !in.integer(r.Address) || !in.integer(r.Spare) ||
+        !in.integer(r.DefaultValue))
         return false;
     p = r;
     return true;
@@ -86,7 +88,8 @@ bool readDefinitions(AppContext& app, const QString& fileName, ReadMode mode) {
 
     QFile file(QDir(app.settings.AppDir).filePath(fileName));
     if (!file.exists()) return report(kMessageMissingFile);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDefinitionFileSize) return report(kMessageBadFile);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDefinitionFileSize)
+        return report(kMessageBadFile);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return report(kMessageBadFile);
     file.close();
@@ -122,6 +125,15 @@ bool readDefinitions(AppContext& app, const QString& fileName, ReadMode mode) {
     return true;
 }
 
+const char* const kUnknownMapVersion = "::::";
+
+bool loadMap(AppContext& app) {
+    app.settings.DefinitionFileName = kDefinitionFileName;
+    const bool result = LoadDefinitions(app, app.settings.DefinitionFileName);
+    app.settings.DefinitionsLoaded = true;
+    return result;
+}
+
 } // namespace
 
 bool LoadDefinitions(AppContext& app, const QString& fileName) {
@@ -148,16 +160,17 @@ bool IdentifyAndLoadDefinitions(AppContext& app) {
     if (version.compare(QStringLiteral("R049"), Qt::CaseInsensitive) == 0) {
         load = true;
     } else if (!blank || app.settings.ForceLoad) {
-        station.MapVersion = "::::";
+        station.MapVersion = kUnknownMapVersion;
         load = true;
     }
-    if (load) {
-        app.settings.DefinitionFileName = kDefinitionFileName;
-        result = LoadDefinitions(app, app.settings.DefinitionFileName);
-        app.settings.DefinitionsLoaded = true;
-    }
+    if (load) result = loadMap(app);
     app.window().setMainWindowEnabled(true);
     return result;
+}
+
+bool LoadDefinitionsWithoutController(AppContext& app) {
+    app.current().MapVersion = kUnknownMapVersion;
+    return loadMap(app);
 }
 
 } // namespace wnk

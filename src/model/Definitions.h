@@ -6,7 +6,6 @@ namespace wnk {
 
 class AppContext;
 
-
 inline const QString kDefinitionFileName = QStringLiteral("WNKG049.dat");
 
 // Reads the definition file (in AppDir) into the current station record and
@@ -22,5 +21,10 @@ bool ReloadStationDefinitions(AppContext& app);
 // request served by the protocol dispatcher) and loads the definitions when it
 // can be served.
 bool IdentifyAndLoadDefinitions(AppContext& app);
+
+// The definitions without asking a controller, as for one whose identification
+// is not known: map version "::::" and the definition file loaded. For working
+// on parameter files with no controller connected.
+bool LoadDefinitionsWithoutController(AppContext& app);
 
 } // namespace wnk

@@ -3,9 +3,9 @@
 #include "comm/Clock.h"
 #include "comm/ProtocolEngine.h"
 #include "comm/QtSerialPort.h"
-#include "model/Definitions.h"
 #include "sim/SimulatedLine.h"
 #include "startup/AppContext.h"
+#include "startup/BuiltInLine.h"
 #include "startup/RoutedPort.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupSequence.h"
@@ -30,9 +30,6 @@
 namespace wnk::ui {
 
 namespace {
-
-const QString kSimulatedPortName = QStringLiteral("SIM");
-constexpr int kSimulatedStations = 5;
 
 // Answers every box with its first button and writes it down (unattended runs).
 class LoggedAnswers : public UserAnswers {
@@ -176,22 +173,12 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
         ChooseAppDir(options.dataDir, QDir::currentPath(), QStringLiteral(SETKEEPER_SOURCE_DATA_DIR));
     if (!RunStartup(app, splash, appDir)) return 0;
 
-    // The built-in line: stations 1..5 of the shipped map, as a new user's first controllers.
     sim::SimulatedLine line(app.settings.ModbusMode ? sim::Protocol::Modbus : sim::Protocol::Own);
-    {
-        ScriptedAnswers quiet;
-        AppContext seed(quiet, clock);
-        seed.settings.AppDir = app.settings.AppDir;
-        LoadDefinitions(seed, kDefinitionFileName); // a missing map shows at the connection, not here
-        for (int n = 1; n <= kSimulatedStations; ++n)
-            line.addStation(n).seedFromDefinitions(
-                seed.current(), "WNK1234ABCDE12345678",
-                QStringLiteral("S%1").arg(n, 8, 10, QLatin1Char('0')).toLatin1());
-    }
+    SeedBuiltInLine(line, app.settings.AppDir, clock);
     sim::SimulatedPort simulatedPort(line, clock);
     QtSerialPort realPort;
-    RoutedPort port(simulatedPort, kSimulatedPortName, realPort);
-    app.settings.PortName = options.port.isEmpty() ? kSimulatedPortName : options.port;
+    RoutedPort port(simulatedPort, kBuiltInPortName, realPort);
+    app.settings.PortName = options.port.isEmpty() ? kBuiltInPortName : options.port;
 
     ProgressWindow progress(app);
     MainWindowParts parts(app);
@@ -199,7 +186,7 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     const auto engine = MakeProtocolEngine(app, port, progress);
     const auto tick = [&engine] { engine->tick(); };
     MainWindow window(app, port, parts, progress, tick, tick);
-    window.addPortChoice(kSimulatedPortName, QStringLiteral("&Simulated line"));
+    window.addPortChoice(kBuiltInPortName, QStringLiteral("&Simulated line"));
     if (autoStart) autoStart->setMainWindow(&window);
     QObject::connect(&window, &MainWindow::closed, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);
     window.start();

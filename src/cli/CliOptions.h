@@ -1,0 +1,65 @@
+#pragma once
+
+// The command line of setkeeper-cli: one command, its arguments and the line
+// options, checked before anything is opened or read.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace wnk::cli {
+
+// Exit codes of the program.
+constexpr int kExitDone = 0;
+constexpr int kExitCommFailure = 1; // the line failed or the controller did not answer
+constexpr int kExitUsage = 2;       // a usage error, or a file that cannot be read or written
+constexpr int kExitRefused = 3;     // limited values not accepted, a controller not supported
+
+enum class Command { None, Identify, Upload, Download, Fix, Report, Multi, Show };
+
+struct CliOptions {
+    Command command = Command::None;
+    bool help = false;
+    bool version = false;
+
+    QString port;          // --port NAME|PATH
+    bool simulate = false; // --simulate
+    bool modbus = true;    // --protocol modbus|own
+    int baudRate = 9600;   // --baud
+    QString parity = QStringLiteral("N");
+    int station = 1; // --station (MODBUS)
+    bool stationSet = false;
+    QString dataDir; // --data-dir
+    bool verbose = false;
+
+    QString file;               // FILE.wnk of upload, download, multi, show
+    bool acceptLimited = false; // download
+    bool noFix = false;         // download
+    QString from;               // report --from FILE.wnk
+    bool adjust = false;        // report --adjust
+    QString output;             // report -o FILE.txt
+    QList<int> stations;        // multi --stations LIST
+    bool json = false;          // show --json
+
+    // Whether the command talks to a controller (and so needs --port or --simulate).
+    bool needsLine() const;
+};
+
+struct ParseResult {
+    std::optional<CliOptions> options; // empty on a usage error
+    QString error;                     // what was wrong, for standard error
+};
+
+// args without the program name.
+ParseResult ParseCliArguments(const QStringList& args);
+
+// "1,2,5-7": station numbers 1..255 in the order given, each once; empty on a
+// malformed list.
+QList<int> ParseStationList(const QString& text);
+
+// The text of --help.
+QString CliHelpText();
+
+} // namespace wnk::cli

@@ -1,0 +1,183 @@
+#include "cli/CliRun.h"
+
+#include "comm/Clock.h"
+#include "editor/EditorActions.h"
+#include "model/Definitions.h"
+#include "startup/BuiltInLine.h"
+#include "startup/LinkSettings.h"
+#include "startup/MessageFile.h"
+#include "startup/StartupSequence.h"
+
+#include <QDir>
+
+namespace wnk::cli {
+
+namespace {
+
+constexpr int kMsgCommFailure = 2;
+constexpr int kMsgStoreNotConfirmed = 4;
+constexpr int kMsgSaveFailed = 18;
+constexpr int kMsgReadFailed = 19;
+constexpr int kMsgFileNotFound = 20;
+constexpr int kMsgNotSupported = 34;
+constexpr int kMsgDefinitionMissing = 39;
+constexpr int kMsgDefinitionDamaged = 40;
+
+// The start-up dialogs, answered at once with the options' choice (the family
+// WNK, the protocol). The answer comes through the event loop, as a click would.
+class CliStartupDialogs : public StartupDialogs {
+public:
+    CliStartupDialogs(AppContext& app, bool modbus) : app_(app), modbus_(modbus) {}
+
+    void showFamilyDialog() override {
+        answerSoon([this] { app_.settings.WaitModelChoice = false; });
+    }
+    void closeFamilyDialog() override {}
+    void showProtocolDialog() override {
+        answerSoon([this] {
+            app_.settings.ModbusMode = modbus_;
+            app_.settings.WaitProtocolChoice = false;
+        });
+    }
+    void closeProtocolDialog() override {}
+
+private:
+    void answerSoon(std::function<void()> answer) {
+        timer_ = app_.clock().createTimer([this, answer = std::move(answer)] {
+            timer_->setInterval(0);
+            answer();
+        });
+        timer_->setInterval(1);
+    }
+
+    AppContext& app_;
+    bool modbus_;
+    std::unique_ptr<Timer> timer_;
+};
+
+std::unique_ptr<Clock> makeClock(bool simulated) {
+    // The built-in line runs on virtual time: its controllers answer at the
+    // moments the line speed allows, and nobody waits for them.
+    if (simulated) return std::make_unique<VirtualClock>();
+    return std::make_unique<RealClock>();
+}
+
+} // namespace
+
+CliRun::CliRun(const CliOptions& options, QTextStream& out, QTextStream& err, bool progressOnTerminal)
+    : options_(options), out_(out), err_(err), clock_(makeClock(options.simulate)), answers_(err),
+      app_(answers_, *clock_), progress_(*clock_, err, progressOnTerminal) {
+    answers_.setAcceptLimited(options.acceptLimited);
+}
+
+CliRun::~CliRun() {
+    if (engine_) engine_->timer().setInterval(0);
+}
+
+int CliRun::run() {
+    if (!startUp()) return kExitUsage;
+    int code = -1;
+    if (options_.needsLine()) {
+        openLine();
+        code = connect();
+    } else {
+        code = connectWithoutController();
+    }
+    if (code >= 0) return code;
+
+    switch (options_.command) {
+    case Command::Identify:
+        return identify();
+    default:
+        break;
+    }
+    err_ << "setkeeper-cli: this command is not available yet" << Qt::endl;
+    return kExitUsage;
+}
+
+bool CliRun::startUp() {
+    const QString appDir =
+        ChooseAppDir(options_.dataDir, QDir::currentPath(), QStringLiteral(SETKEEPER_SOURCE_DATA_DIR));
+    CliStartupDialogs dialogs(app_, options_.modbus);
+    const bool ok = RunStartup(app_, dialogs, appDir);
+    answers_.setSettings(&app_.settings);
+    if (!ok) err_ << "setkeeper-cli: cannot read " << QDir(appDir).filePath(kMessageFileName) << Qt::endl;
+    return ok;
+}
+
+void CliRun::openLine() {
+    if (options_.simulate) {
+        line_ = std::make_unique<sim::SimulatedLine>(app_.settings.ModbusMode ? sim::Protocol::Modbus
+                                                                              : sim::Protocol::Own);
+        SeedBuiltInLine(*line_, app_.settings.AppDir, *clock_);
+        simulatedPort_ = std::make_unique<sim::SimulatedPort>(*line_, *clock_);
+        port_ = simulatedPort_.get();
+    } else {
+        port_ = &realPort_;
+    }
+    if (options_.verbose) {
+        logPort_ = std::make_unique<FrameLogPort>(*port_, *clock_, err_);
+        port_ = logPort_.get();
+    }
+    engine_ = MakeProtocolEngine(app_, *port_, progress_);
+
+    // As the main window starts: the line's defaults, the dispatcher's timer; then
+    // the Comm menu's and the station form's choices.
+    app_.settings.BaudRate = 9600;
+    app_.settings.ParityLetter = QStringLiteral("N");
+    ChoosePort(app_, *port_, options_.simulate ? kBuiltInPortName : options_.port);
+    engine_->timer().setInterval(100);
+    port_->setSettings(LinkSettingsText(9600, QStringLiteral("N")));
+    if (options_.baudRate != app_.settings.BaudRate) ChooseBaudRate(app_, *port_, options_.baudRate);
+    if (options_.parity != app_.settings.ParityLetter) ChooseParity(app_, *port_, options_.parity);
+    SelectStation(app_, QString::number(options_.station), false);
+}
+
+int CliRun::connect() {
+    const ConnectionOutcome outcome = ConfirmConnection(app_);
+    if (answers_.wasShown(kMsgDefinitionMissing) || answers_.wasShown(kMsgDefinitionDamaged))
+        return kExitUsage;
+    if (!outcome.openEditor) {
+        // Nothing read at all: the controller did not answer (or the port did not open).
+        if (app_.current().MapVersion.trimmedRight().empty()) {
+            const QString why = port_->errorString();
+            err_ << "setkeeper-cli: no answer from "
+                 << (app_.settings.ModbusMode ? QStringLiteral("station %1 on ").arg(options_.station)
+                                              : QString())
+                 << app_.settings.PortName << (why.isEmpty() ? QString() : QStringLiteral(": ") + why)
+                 << Qt::endl;
+            return kExitCommFailure;
+        }
+        return kExitRefused;
+    }
+    openEditor();
+    return -1;
+}
+
+int CliRun::connectWithoutController() {
+    if (!LoadDefinitionsWithoutController(app_)) return kExitUsage;
+    openEditor();
+    return -1;
+}
+
+void CliRun::openEditor() {
+    editor::LoadEditorForm(app_, form_);
+    editor::ActivateEditor(app_, form_);
+}
+
+int CliRun::identify() {
+    out_ << app_.current().MapVersion.toQString() << Qt::endl;
+    return kExitDone;
+}
+
+int CliRun::failureFromMessages() const {
+    for (int n :
+         {kMsgSaveFailed, kMsgReadFailed, kMsgFileNotFound, kMsgDefinitionMissing, kMsgDefinitionDamaged})
+        if (answers_.wasShown(n)) return kExitUsage;
+    if (answers_.limitedRefused()) return kExitRefused;
+    for (int n : {kMsgCommFailure, kMsgStoreNotConfirmed, kMsgNotSupported})
+        if (answers_.wasShown(n)) return kExitCommFailure;
+    return -1;
+}
+
+} // namespace wnk::cli

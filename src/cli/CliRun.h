@@ -1,0 +1,71 @@
+#pragma once
+
+// One run of setkeeper-cli: the window program's start-up, line and editor,
+// without a window. The commands drive the same core as its menus and buttons:
+// the headless editor stands for the parameter editor form, CliAnswers for the
+// message boxes, CliProgress for the progress window.
+
+#include "cli/CliAnswers.h"
+#include "cli/CliOptions.h"
+#include "cli/CliProgress.h"
+#include "cli/FrameLog.h"
+#include "comm/ProtocolEngine.h"
+#include "comm/QtSerialPort.h"
+#include "editor/HeadlessSurface.h"
+#include "sim/SimulatedLine.h"
+#include "startup/AppContext.h"
+
+#include <QTextStream>
+
+#include <memory>
+
+namespace wnk::cli {
+
+class CliRun {
+public:
+    // out: results (standard output); err: messages, progress and the frame log.
+    CliRun(const CliOptions& options, QTextStream& out, QTextStream& err, bool progressOnTerminal);
+    ~CliRun();
+    CliRun(const CliRun&) = delete;
+    CliRun& operator=(const CliRun&) = delete;
+
+    // The command; the program's exit code.
+    int run();
+
+private:
+    // Message file and protocol as the start-up dialogs would choose them.
+    bool startUp();
+    // The line: port or built-in simulated line, settings, station, the
+    // dispatcher's timer. Only for commands that talk to a controller.
+    void openLine();
+    // The connection dialog's OK: identification and definitions; then the
+    // editor opens. An exit code, or -1 to go on.
+    int connect();
+    // Definitions from the data folder with no controller; then the editor opens.
+    int connectWithoutController();
+    void openEditor();
+
+    int identify();
+
+    // Exit code for what the messages shown so far say (-1: nothing wrong).
+    int failureFromMessages() const;
+
+    CliOptions options_;
+    QTextStream& out_;
+    QTextStream& err_;
+    std::unique_ptr<Clock> clock_;
+    CliAnswers answers_;
+    AppContext app_;
+    CliProgress progress_;
+
+    std::unique_ptr<sim::SimulatedLine> line_;
+    std::unique_ptr<sim::SimulatedPort> simulatedPort_;
+    QtSerialPort realPort_;
+    std::unique_ptr<FrameLogPort> logPort_;
+    SerialPort* port_ = nullptr;
+    std::unique_ptr<ProtocolEngine> engine_;
+
+    editor::HeadlessSurface form_;
+};
+
+} // namespace wnk::cli

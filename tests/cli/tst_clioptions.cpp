@@ -1,0 +1,236 @@
+// The command line of setkeeper-cli: what each command takes, what is refused
+// before anything is opened, the station list and the help text.
+
+#include "cli/CliAnswers.h"
+#include "cli/CliOptions.h"
+#include "cli/CliProgress.h"
+#include "cli/FrameLog.h"
+#include "startup/Settings.h"
+
+#include <QTest>
+
+using namespace wnk;
+using namespace wnk::cli;
+
+class TestCliOptions : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void accepted_data();
+    void accepted();
+    void refused_data();
+    void refused();
+    void stationList_data();
+    void stationList();
+    void helpListsEveryCommandAndOption();
+    void answersFromOptions();
+    void frameLogLine();
+    void progressLine();
+};
+
+void TestCliOptions::accepted_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("check"); // a field to look at, "name=value"
+
+    QTest::newRow("identify on a port, defaults") << QStringList{"identify", "--port", "/dev/pts/9"}
+                                                  << int(Command::Identify) << "line=9600,N,1,modbus";
+    QTest::newRow("options after the command, = form")
+        << QStringList{"fix",       "--port=COM3", "--baud=38400", "--parity", "e",
+                       "--station", "17",          "--protocol",   "OWN"}
+        << int(Command::Fix) << "line=38400,E,17,own";
+    QTest::newRow("upload to a capital .WNK")
+        << QStringList{"--simulate", "upload", "SET.WNK"} << int(Command::Upload) << "file=SET.WNK";
+    QTest::newRow("download flags") << QStringList{"download", "a.wnk", "--accept-limited", "--no-fix",
+                                                   "--simulate"}
+                                    << int(Command::Download) << "flags=accept,nofix";
+    QTest::newRow("report from a file needs no port")
+        << QStringList{"report", "--from", "a.wnk", "--adjust", "-o", "r.txt"} << int(Command::Report)
+        << "report=a.wnk,adjust,r.txt";
+    QTest::newRow("multi with a list") << QStringList{"multi", "a.wnk", "--stations", "3,1-2,2", "--simulate"}
+                                       << int(Command::Multi) << "stations=3,1,2";
+    QTest::newRow("show needs no port")
+        << QStringList{"show", "a.wnk", "--json"} << int(Command::Show) << "json=1";
+    QTest::newRow("help wins over everything")
+        << QStringList{"bogus", "--help"} << int(Command::None) << "help=1";
+}
+
+void TestCliOptions::accepted() {
+    QFETCH(QStringList, args);
+    QFETCH(int, command);
+    QFETCH(QString, check);
+    const ParseResult r = ParseCliArguments(args);
+    QVERIFY2(r.options.has_value(), qPrintable(r.error));
+    const CliOptions& o = *r.options;
+    QCOMPARE(int(o.command), command);
+    const QString name = check.section('=', 0, 0);
+    const QString value = check.section('=', 1);
+    if (name == "line") {
+        QCOMPARE(QStringLiteral("%1,%2,%3,%4")
+                     .arg(o.baudRate)
+                     .arg(o.parity)
+                     .arg(o.station)
+                     .arg(o.modbus ? "modbus" : "own"),
+                 value);
+    } else if (name == "file") {
+        QCOMPARE(o.file, value);
+    } else if (name == "flags") {
+        QVERIFY(o.acceptLimited && o.noFix);
+    } else if (name == "report") {
+        QCOMPARE(QStringLiteral("%1,%2,%3").arg(o.from, o.adjust ? "adjust" : "", o.output), value);
+        QVERIFY(!o.needsLine());
+    } else if (name == "stations") {
+        QStringList s;
+        for (int n : o.stations) s << QString::number(n);
+        QCOMPARE(s.join(','), value);
+    } else if (name == "json") {
+        QVERIFY(o.json);
+        QVERIFY(!o.needsLine());
+    } else if (name == "help") {
+        QVERIFY(o.help);
+    } else {
+        QFAIL("unknown check");
+    }
+}
+
+void TestCliOptions::refused_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("nothing") << QStringList{} << "no command";
+    QTest::newRow("unknown command") << QStringList{"erase", "--simulate"} << "unknown command";
+    QTest::newRow("unknown option") << QStringList{"identify", "--simulate", "--fast"}
+                                    << "unknown option --fast";
+    QTest::newRow("no port for a line command") << QStringList{"identify"} << "--port";
+    QTest::newRow("report from the controller needs a port") << QStringList{"report"} << "--port";
+    QTest::newRow("port and simulate") << QStringList{"fix", "--simulate", "--port", "COM1"} << "exclude";
+    QTest::newRow("empty port") << QStringList{"fix", "--port", ""} << "--port needs";
+    QTest::newRow("option value missing") << QStringList{"fix", "--simulate", "--port"} << "needs a value";
+    QTest::newRow("bad baud") << QStringList{"fix", "--simulate", "--baud", "4800"} << "--baud";
+    QTest::newRow("bad parity") << QStringList{"fix", "--simulate", "--parity", "M"} << "--parity";
+    QTest::newRow("station 0") << QStringList{"fix", "--simulate", "--station", "0"} << "--station";
+    QTest::newRow("station 256") << QStringList{"fix", "--simulate", "--station", "256"} << "--station";
+    QTest::newRow("bad protocol") << QStringList{"fix", "--simulate", "--protocol", "rtu"} << "--protocol";
+    QTest::newRow("upload without a file") << QStringList{"upload", "--simulate"} << "needs a FILE.wnk";
+    QTest::newRow("upload to a .txt") << QStringList{"upload", "a.txt", "--simulate"} << "must end in .wnk";
+    QTest::newRow("an extra argument") << QStringList{"fix", "extra", "--simulate"} << "unexpected argument";
+    QTest::newRow("a download flag on upload")
+        << QStringList{"upload", "a.wnk", "--accept-limited", "--simulate"} << "belongs to the download";
+    QTest::newRow("json on report") << QStringList{"report", "--from", "a.wnk", "--json"}
+                                    << "belongs to the show";
+    QTest::newRow("report to a capital .TXT")
+        << QStringList{"report", "--from", "a.wnk", "-o", "r.TXT"} << "must end in .txt";
+    QTest::newRow("report from a .txt") << QStringList{"report", "--from", "a.txt"} << "must end in .wnk";
+    QTest::newRow("multi without stations") << QStringList{"multi", "a.wnk", "--simulate"} << "--stations";
+    QTest::newRow("multi, bad list") << QStringList{"multi", "a.wnk", "--simulate", "--stations", "5-2"}
+                                     << "bad station list";
+    QTest::newRow("multi in own protocol")
+        << QStringList{"multi", "a.wnk", "--simulate", "--stations", "1", "--protocol", "own"} << "MODBUS";
+    QTest::newRow("an option twice") << QStringList{"fix", "--simulate", "--baud", "9600", "--baud", "19200"}
+                                     << "twice";
+    QTest::newRow("a flag with a value") << QStringList{"fix", "--simulate=yes"} << "takes no value";
+}
+
+void TestCliOptions::refused() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, says);
+    const ParseResult r = ParseCliArguments(args);
+    QVERIFY(!r.options.has_value());
+    QVERIFY2(r.error.contains(says), qPrintable(r.error));
+}
+
+void TestCliOptions::stationList_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stations");
+    QTest::newRow("single") << "7"
+                            << "7";
+    QTest::newRow("list and range") << "1,2,5-7"
+                                    << "1,2,5,6,7";
+    QTest::newRow("repeats once") << "2,1-3"
+                                  << "2,1,3";
+    QTest::newRow("whole range") << "255"
+                                 << "255";
+    QTest::newRow("zero") << "0"
+                          << "";
+    QTest::newRow("above 255") << "250-256"
+                               << "";
+    QTest::newRow("reversed range") << "7-5"
+                                    << "";
+    QTest::newRow("empty element") << "1,,2"
+                                   << "";
+    QTest::newRow("no number") << "a"
+                               << "";
+    QTest::newRow("double dash") << "1-2-3"
+                                 << "";
+}
+
+void TestCliOptions::stationList() {
+    QFETCH(QString, text);
+    QFETCH(QString, stations);
+    QStringList s;
+    for (int n : ParseStationList(text)) s << QString::number(n);
+    QCOMPARE(s.join(','), stations);
+}
+
+void TestCliOptions::helpListsEveryCommandAndOption() {
+    const QString help = CliHelpText();
+    for (const char* usage :
+         {"setkeeper-cli [options] identify\n", "setkeeper-cli [options] upload FILE.wnk\n",
+          "setkeeper-cli [options] download FILE.wnk [--accept-limited] [--no-fix]\n",
+          "setkeeper-cli [options] fix\n",
+          "setkeeper-cli [options] report [--from FILE.wnk] [--adjust] [-o FILE.txt]\n",
+          "setkeeper-cli [options] multi FILE.wnk --stations LIST\n",
+          "setkeeper-cli [options] show FILE.wnk [--json]\n", "setkeeper-cli --help | --version\n"})
+        QVERIFY2(help.contains(QLatin1String(usage)), usage);
+    for (const char* option :
+         {"--port NAME|PATH", "--simulate", "--protocol modbus|own", "--baud 9600|19200|38400",
+          "--parity N|E|O", "--station N", "--data-dir DIR", "--verbose", "--accept-limited", "--no-fix",
+          "--from FILE.wnk", "--adjust", "-o FILE.txt", "--stations LIST", "--json"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+    // Every option the help names is one the parser takes.
+    QVERIFY(ParseCliArguments({"identify", "--port", "x", "--protocol", "own", "--baud", "19200", "--parity",
+                               "O", "--station", "3", "--data-dir", "d", "--verbose"})
+                .options.has_value());
+}
+
+void TestCliOptions::answersFromOptions() {
+    Settings settings;
+    settings.MessageTable[7] = "Limited:";
+    settings.MessageTable[9] = "Write them?";
+    settings.MessageTable[22] = "Read all?";
+    settings.MessageTable[39] = "Definition file not found: ";
+    QString log;
+    QTextStream out(&log);
+    CliAnswers answers(out);
+    answers.setSettings(&settings);
+
+    const Prompt limit{"Limited:\r\n *\"SV1\" out\r\n\r\nWrite them?", Buttons::YesNo, Icon::None,
+                       "WN Loader"};
+    QCOMPARE(answers.ask(limit), kAnswerNo);
+    QVERIFY(answers.limitedRefused());
+    QCOMPARE(answers.ask(Prompt{"Read all?", Buttons::OkCancel, Icon::None, {}}), kAnswerOk);
+    QCOMPARE(answers.ask(Prompt{"Definition file not found: WNKG049.dat", Buttons::Ok, Icon::None, {}}),
+             kAnswerOk);
+    QCOMPARE(answers.ask(Prompt{"Something else", Buttons::YesNoCancel, Icon::None, {}}), kAnswerYes);
+    QCOMPARE(answers.shown(), (QList<int>{7, 22, 39, -1}));
+    QCOMPARE(log, QStringLiteral("Limited:\n *\"SV1\" out\n\nWrite them? [No]\nRead all? [OK]\n"
+                                 "Definition file not found: WNKG049.dat\nSomething else [Yes]\n"));
+
+    answers.clear();
+    answers.setAcceptLimited(true);
+    QCOMPARE(answers.ask(limit), kAnswerYes);
+    QVERIFY(!answers.limitedRefused());
+}
+
+void TestCliOptions::frameLogLine() {
+    QCOMPARE(FrameLogLine(1234567, true, QByteArray::fromHex("0103000a")), "   1.234567 > 01 03 00 0A");
+    QCOMPARE(FrameLogLine(5, false, QByteArray::fromHex("ff")), "   0.000005 < FF");
+}
+
+void TestCliOptions::progressLine() {
+    QCOMPARE(ProgressLine("Wait", 0, 10), "Wait [----------]   0%");
+    QCOMPARE(ProgressLine("Wait", 550, 10), "Wait [#####-----]  55%");
+    QCOMPARE(ProgressLine("Wait", 1200, 10), "Wait [##########] 100%");
+}
+
+QTEST_GUILESS_MAIN(TestCliOptions)
+#include "tst_clioptions.moc"
