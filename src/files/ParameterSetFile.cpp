@@ -149,7 +149,10 @@ void SaveParameterSet(AppContext& app, EditorSurface& form, const AskFileName& a
         // The previous file is replaced only by a complete new one.
         QSaveFile file(name);
         const QByteArray bytes = ParameterSetBytes(form);
-        const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        // Unbuffered, so that a short write (a full disk, a size limit) shows in
+        // the count: a buffered one can reach the disk cut and still commit.
+        const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                        file.write(bytes) == bytes.size() && file.commit();
         if (!ok) {
             file.cancelWriting();
             app.showMessage(kMsgSaveFailed);
