@@ -12,6 +12,9 @@
 namespace wnk {
 
 class Clock;
+namespace editor {
+class EditorSurface;
+}
 
 // What the core asks of the main window while it works.
 class WindowHooks {
@@ -21,6 +24,8 @@ public:
     virtual void setWaitCursor(bool) {}
     // Keeps the main window above other windows (during a download) or releases it.
     virtual void setMainWindowTopmost(bool) {}
+    // Gives the keyboard focus back to a form after a command (the parameter editor).
+    virtual void focusForm(const editor::EditorSurface&) {}
 };
 
 // The one application object: it owns every piece of process-wide state, so that

@@ -1,0 +1,196 @@
+#include "transfer/Transfer.h"
+
+#include "comm/Progress.h"
+#include "editor/EditorActions.h"
+#include "editor/EditorPopulation.h"
+#include "editor/EditorRules.h"
+#include "model/Definitions.h"
+#include "startup/AppContext.h"
+#include "values/Lookup.h"
+
+#include <string>
+
+namespace wnk {
+
+namespace {
+
+constexpr int kTypeCodeBytes = 20;
+constexpr int kSerialNoBytes = 9;
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool IsEditor(const editor::EditorSurface& form) {
+    return form.formTag() == editor::kEditorFormTag;
+}
+
+// Image offset of count bytes from address, or -1 when any of them lies outside
+// the image buffer.
+int BufferOffset(const StationRecord& s, int address, int count) {
+    const qint64 o = qint64(address) - qint64(s.ImageStart);
+    return (o < 0 || o + count > kImageSize) ? -1 : static_cast<int>(o);
+}
+
+// The bytes of the image from the address of the parameter with that name, or
+// nothing when the name is missing or the bytes leave the buffer.
+std::string ImageText(const AppContext& app, std::string_view name, int count) {
+    const StationRecord& s = app.current();
+    const int p = FindParamByName(s, name);
+    if (!IsParamIndex(s, p)) return {};
+    const int o = BufferOffset(s, s.Params[static_cast<std::size_t>(p)].Address, count);
+    if (o < 0) return {};
+    std::string text;
+    for (int k = 0; k < count; ++k)
+        text += static_cast<char>(app.comm.ImageBuffer[static_cast<std::size_t>(o + k)].CellValue);
+    return text;
+}
+
+// The main window disabled with the wait cursor for the time of a command.
+class BusyWindow {
+public:
+    explicit BusyWindow(AppContext& app) : app_(app) {
+        app_.window().setMainWindowEnabled(false);
+        app_.window().setWaitCursor(true);
+    }
+    ~BusyWindow() {
+        app_.window().setWaitCursor(false);
+        app_.window().setMainWindowEnabled(true);
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+
+private:
+    AppContext& app_;
+};
+
+void Request(AppContext& app, bool CommState::*flag) {
+    app.comm.*flag = true;
+    app.waitWhile(app.comm.*flag);
+}
+
+} // namespace
+
+void UploadAll(AppContext& app, editor::EditorSurface& form) {
+    const int question = app.settings.ModbusMode ? kMsgUploadModbus : kMsgUploadOwn;
+    if (app.showMessage(question, Buttons::OkCancel) != kAnswerCancel) {
+        app.current().DataState = kFalse16;
+        BusyWindow busy(app);
+        ReloadStationDefinitions(app);
+        Request(app, &CommState::UploadRequest);
+        if (app.comm.LastTransferOk) {
+            DecodeUploadedImage(app);
+            if (IsEditor(form)) {
+                editor::PopulateEditor(app, form);
+                editor::RefreshRows(app, form);
+            }
+            app.current().DataState = kTrue16;
+        }
+    }
+    app.window().focusForm(form);
+}
+
+void DecodeUploadedImage(AppContext& app) {
+    StationRecord& s = app.current();
+    const auto& image = app.comm.ImageBuffer;
+    for (int p = 0; p < s.paramLimit(); ++p) {
+        ParamRecord& param = s.Params[static_cast<std::size_t>(p)];
+        if (param.Address < s.ImageStart || param.Address > s.ImageEnd) continue;
+        const bool oneByte = param.DataType == 3 || param.DataType == 4 || param.DataType == 10;
+        // A definition whose bytes lie beyond the buffer keeps its value.
+        const int o = BufferOffset(s, param.Address, oneByte ? 1 : 2);
+        if (o < 0) continue;
+        const int b0 = image[static_cast<std::size_t>(o)].CellValue;
+        if (oneByte) {
+            param.ReadValue = b0;
+        } else {
+            const int v = b0 * 256 + image[static_cast<std::size_t>(o + 1)].CellValue;
+            param.ReadValue = (param.DataType == 8 || v <= 32767) ? v : v - 65536;
+        }
+        param.Value = param.ReadValue;
+    }
+
+    const std::string type = ImageText(app, "PILC_CODE+0", kTypeCodeBytes);
+    if (!type.empty()) s.TypeCode = type.substr(0, 7) + '-' + type.substr(7, 5) + '-' + type.substr(12);
+    const std::string serial = ImageText(app, "SERIAL_NO", kSerialNoBytes);
+    if (!serial.empty()) s.SerialNo = serial;
+}
+
+int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& progress) {
+    int result = app.showMessage(kMsgDownloadConfirm, Buttons::OkCancel);
+    if (result == kAnswerCancel) {
+        app.window().focusForm(form);
+        return kDownloadCancelled;
+    }
+    ReloadStationDefinitions(app);
+    {
+        BusyWindow busy(app);
+        StationRecord& s = app.current();
+        for (int p = 0; p < s.paramLimit(); ++p) s.Params[static_cast<std::size_t>(p)].ChangeMark = kFalse16;
+        editor::ResetLimitReport(app);
+        editor::CommitEditor(app, form, false);
+        editor::ExcludeCommParams(app);
+
+        bool go = true;
+        if (app.editor.LimitErrorsFound != 0) {
+            const QString question = app.editor.LimitErrorText + kCrLf + app.message(kMsgWriteLimitedValues);
+            if (app.showText(question, Buttons::YesNo) == kAnswerNo) {
+                app.showMessage(kMsgDownloadStopped);
+                result = kDownloadCancelled;
+                go = false;
+            }
+        }
+        if (go) {
+            // The limited values go out in their limited form.
+            editor::RecheckLimitedValues(app, form);
+            progress.load();
+            app.window().setMainWindowTopmost(true);
+            Request(app, &CommState::DownloadRequest);
+            const bool ok = app.comm.LastTransferOk;
+            if (ok) {
+                if (IsEditor(form)) editor::RefreshRows(app, form);
+            } else {
+                s.DataState = kFalse16;
+            }
+            app.window().setMainWindowTopmost(false);
+            // A successful download always ends with the store.
+            if (ok) FixParameters(app, false, form, progress);
+        }
+    }
+    app.window().focusForm(form);
+    return result;
+}
+
+void FixParameters(AppContext& app, bool focusFlag, editor::EditorSurface& form, ProgressView& progress) {
+    progress.load();
+    {
+        BusyWindow busy(app);
+        // The engine reports its own failures; there is nothing to read back.
+        Request(app, &CommState::FixRequest);
+    }
+    if (!focusFlag) app.window().focusForm(form);
+}
+
+int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress) {
+    editor::ClearLimitErrorIndexes(app, 0, 30);
+    if (!form || !IsEditor(*form)) return kDownloadCancelled;
+    editor::CommitActiveEdit(app, *form);
+    app.settings.DownloadActive = true;
+    progress.load();
+    progress.setLabel(kWritingToRamText);
+    const int result = DownloadAll(app, *form, progress);
+    app.settings.DownloadActive = false;
+    // A download that never reached the line leaves no window behind.
+    progress.unload();
+    return result;
+}
+
+bool CloseEditorCommand(AppContext& app, editor::EditorSurface& form, ProgressView& progress) {
+    editor::CommitActiveEdit(app, form);
+    if (editor::HasChangedValues(app, form)) {
+        const int answer = app.showText(kOverwriteQuestion, Buttons::YesNoCancel, Icon::Question);
+        if (answer == kAnswerCancel) return false;
+        if (answer == kAnswerYes) return DownloadAll(app, form, progress) != kDownloadCancelled;
+    }
+    editor::RevertValues(app);
+    return true;
+}
+
+} // namespace wnk

@@ -1,0 +1,69 @@
+#pragma once
+
+// The user's controller commands: upload, download and fix of the current
+// station. They never touch the port: each raises its request flag and processes
+// events until the protocol dispatcher on its timer has served it, then brings
+// the result into the table and the editor.
+
+#include <QString>
+
+namespace wnk {
+
+class AppContext;
+class ProgressView;
+
+namespace editor {
+class EditorSurface;
+}
+
+// Message numbers of the transfer commands.
+constexpr int kMsgLimitReportHead = 7;
+constexpr int kMsgWriteLimitedValues = 9;
+constexpr int kMsgUploadOwn = 21;
+constexpr int kMsgUploadModbus = 22;
+constexpr int kMsgDownloadStopped = 42;
+constexpr int kMsgDownloadConfirm = 45;
+
+// DownloadAll's answer when the user cancelled or refused the limited values.
+constexpr int kDownloadCancelled = 2;
+
+inline const QString kWritingToRamText = QStringLiteral("Wait a minute for writing to RAM.");
+inline const QString kOverwriteQuestion =
+    QStringLiteral("Overwrite the data of temperature controller? Yes=Overwrite, No=No change");
+
+// Reads the whole parameter memory of the current station after a confirmation
+// (message 21 or 22), decodes it into the table and, for the parameter editor,
+// fills the editor anew. DataState is True only after a successful upload.
+void UploadAll(AppContext& app, editor::EditorSurface& form);
+
+// Takes every parameter's value out of the uploaded image (one byte for DataType
+// 3, 4 and 10, unsigned two bytes for 8, signed two bytes otherwise), then the
+// type code (20 bytes at "PILC_CODE+0", dashes after the 7th and 12th) and the
+// serial number (9 bytes at "SERIAL_NO"). Nothing is read from outside the image
+// buffer: such a value, or a text whose name is missing, is left as it was.
+void DecodeUploadedImage(AppContext& app);
+
+// Commits the editor, marks what is to be written (never the link parameters in
+// MODBUS mode), lets the user decide about limited values, writes and, on
+// success, has the controller store the parameters. Returns kDownloadCancelled
+// when the user cancelled or refused, otherwise the first confirmation's answer.
+int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& progress);
+
+// Has the controller store its current parameters; asks nothing first. With the
+// focus flag False the form gets the focus afterwards.
+void FixParameters(AppContext& app, bool focusFlag, editor::EditorSurface& form, ProgressView& progress);
+
+// The main window's Download command around DownloadAll: the limit lists of
+// station records 0..30 emptied, the active edit committed, DownloadActive set
+// for the time of the download and the progress window's line set to
+// kWritingToRamText. form is the active child (null for none); only the
+// parameter editor is downloaded. Returns DownloadAll's answer, or
+// kDownloadCancelled when nothing ran.
+int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress);
+
+// The editor's close command: commits, and when a marked value differs from the
+// controller's asks kOverwriteQuestion (Yes writes, No discards, Cancel keeps
+// the editor). Returns true when the editor is to be hidden.
+bool CloseEditorCommand(AppContext& app, editor::EditorSurface& form, ProgressView& progress);
+
+} // namespace wnk

@@ -1,0 +1,463 @@
+#include "TransferFixture.h"
+
+#include "editor/EditorPopulation.h"
+#include "editor/EditorRules.h"
+#include "files/ParameterSetFile.h"
+#include "transfer/Transfer.h"
+#include "values/Codec.h"
+
+#include <QTest>
+
+using namespace wnk;
+using namespace wnk::editor;
+using test::TransferFixture;
+
+namespace {
+
+// A station of a few parameters over an image of span bytes from 100.
+struct ImageFixture {
+    explicit ImageFixture(int span = 40) {
+        s().ImageStart = 100;
+        s().ImageEnd = 100 + span;
+    }
+    StationRecord& s() { return f.app.current(); }
+    ParamRecord& param(int p, int address, int dataType, const char* name = "") {
+        ParamRecord& r = s().Params[static_cast<std::size_t>(p)];
+        r.Address = address;
+        r.DataType = static_cast<uint8_t>(dataType);
+        r.Name = name;
+        if (s().LastIndex < p) s().LastIndex = static_cast<int16_t>(p);
+        return r;
+    }
+    void put(int address, const QByteArray& bytes) {
+        for (int i = 0; i < bytes.size(); ++i)
+            f.app.comm.ImageBuffer[static_cast<std::size_t>(address - 100 + i)].CellValue =
+                static_cast<uint8_t>(bytes[i]);
+    }
+    test::Fixture f;
+};
+
+// Lines of the limit report (" *\"..." lines) in a question.
+int ReportLines(const QString& text) {
+    int n = 0;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        if (line.startsWith(QStringLiteral(" *\""))) ++n;
+    return n;
+}
+
+} // namespace
+
+class TestTransfer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void decodeValue_data();
+    void decodeValue();
+    void decodeTexts();
+    void decodeTextsNeverLeaveTheImage_data();
+    void decodeTextsNeverLeaveTheImage();
+
+    void wholeJob_data();
+    void wholeJob();
+    void uploadCancelledOrFailed();
+    void downloadCancelled();
+    void downloadFailureLeavesNoMarksAndNoStore();
+    void limitedValues_data();
+    void limitedValues();
+    void limitedHourBoxIsWrittenLimited();
+    void fixAsksNothing();
+    void closeEditor_data();
+    void closeEditor();
+};
+
+// ---------------------------------------------------------------- decoding
+
+void TestTransfer::decodeValue_data() {
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("expected"); // -99999: left as it was
+    QTest::newRow("signed word") << 110 << 2 << QByteArray("\xFF\x38", 2) << -200;
+    QTest::newRow("signed word, highest") << 110 << 0 << QByteArray("\x7F\xFF", 2) << 32767;
+    QTest::newRow("unsigned word (8)") << 110 << 8 << QByteArray("\xFF\x38", 2) << 65336;
+    QTest::newRow("one byte (3)") << 110 << 3 << QByteArray("\xC8", 1) << 200;
+    QTest::newRow("one byte (4)") << 110 << 4 << QByteArray("\xC8\x01", 2) << 200;
+    QTest::newRow("one byte (10)") << 110 << 10 << QByteArray("\xFF", 1) << 255;
+    QTest::newRow("at ImageStart") << 100 << 2 << QByteArray("\x01\x02", 2) << 258;
+    QTest::newRow("below ImageStart") << 99 << 3 << QByteArray() << -99999;
+    QTest::newRow("at ImageEnd") << 140 << 3 << QByteArray("\x07", 1) << 7;
+    QTest::newRow("after ImageEnd") << 141 << 3 << QByteArray() << -99999;
+}
+
+void TestTransfer::decodeValue() {
+    QFETCH(int, address);
+    QFETCH(int, dataType);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, expected);
+    ImageFixture x;
+    ParamRecord& p = x.param(3, address, dataType);
+    p.Value = p.ReadValue = -99999;
+    if (!bytes.isEmpty()) x.put(address, bytes);
+    DecodeUploadedImage(x.f.app);
+    QCOMPARE(p.ReadValue, expected);
+    QCOMPARE(p.Value, expected);
+}
+
+void TestTransfer::decodeTexts() {
+    ImageFixture x(60);
+    x.param(0, 100, 15, "PILC_CODE+0");
+    x.param(1, 120, 15, "SERIAL_NO");
+    x.put(100, "ABCDEFGHIJKLMNOPQRST");
+    x.put(120, "S12345678");
+    DecodeUploadedImage(x.f.app);
+    QCOMPARE(x.s().TypeCode.toQString(), QStringLiteral("ABCDEFG-HIJKL-MNOPQRST"));
+    QCOMPARE(x.s().SerialNo.toQString(), QStringLiteral("S12345678 "));
+}
+
+void TestTransfer::decodeTextsNeverLeaveTheImage_data() {
+    QTest::addColumn<int>("typeAddress"); // 0: the name is missing
+    QTest::addColumn<int>("serialAddress");
+    QTest::newRow("names missing") << 0 << 0;
+    QTest::newRow("type code beyond the buffer") << 100 + kImageSize - 19 << 120;
+    QTest::newRow("serial number beyond the buffer") << 100 << 100 + kImageSize - 8;
+    QTest::newRow("addresses below the image") << 50 << 60;
+}
+
+void TestTransfer::decodeTextsNeverLeaveTheImage() {
+    QFETCH(int, typeAddress);
+    QFETCH(int, serialAddress);
+    // Span larger than the buffer: the decoder still reads only inside it.
+    ImageFixture x(2000);
+    x.param(0, 130, 2, "OTHER");
+    if (typeAddress) x.param(1, typeAddress, 15, "PILC_CODE+0");
+    if (serialAddress) x.param(2, serialAddress, 15, "SERIAL_NO");
+    x.put(100, QByteArray(kImageSize, 'x'));
+    x.s().TypeCode = "previous";
+    x.s().SerialNo = "old";
+    DecodeUploadedImage(x.f.app);
+    const bool typeInside = typeAddress >= 100 && typeAddress + 20 <= 100 + kImageSize;
+    const bool serialInside = serialAddress >= 100 && serialAddress + 9 <= 100 + kImageSize;
+    QCOMPARE(x.s().TypeCode.trimmedQString(), typeInside ? "xxxxxxx-xxxxx-xxxxxxxx" : "previous");
+    QCOMPARE(x.s().SerialNo.trimmedQString(), serialInside ? "xxxxxxxxx" : "old");
+    // A value whose second byte would lie past the buffer keeps its value.
+    ParamRecord& edge = x.param(4, 100 + kImageSize - 1, 2, "EDGE");
+    edge.Value = 5;
+    DecodeUploadedImage(x.f.app);
+    QCOMPARE(edge.Value, 5);
+}
+
+// ---------------------------------------------------------------- the whole job
+
+void TestTransfer::wholeJob_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::newRow("MODBUS") << true;
+    QTest::newRow("own protocol") << false;
+}
+
+void TestTransfer::wholeJob() {
+    QFETCH(bool, modbus);
+    TransferFixture t(modbus);
+    // The controller's set differs from the factory set in a few places.
+    t.setControllerValue("PASS", 4321);
+    t.setControllerValue(":::I", 123);
+    t.setControllerValue(":REV", 2);
+    t.setControllerValue("TM1R", 75);
+    QVERIFY(t.connect());
+
+    // Upload: every value and text as the controller holds it, no change marks.
+    UploadAll(t.app(), t.form);
+    QCOMPARE(t.asked(), QStringList{modbus ? "M22" : "M21"});
+    const StationRecord& s = t.station();
+    QCOMPARE(s.DataState, kTrue16);
+    for (int p = 0; p < s.paramLimit(); ++p) {
+        const ParamRecord& r = s.Params[static_cast<std::size_t>(p)];
+        if (!ImageHolds(s, r.Address, TransferFixture::oneByte(r) ? 1 : 2)) continue;
+        QCOMPARE(r.ReadValue, t.controllerValue(r));
+        QCOMPARE(r.Value, r.ReadValue);
+    }
+    for (int k = 0; k < t.form.count(ControlArray::Text1); ++k) {
+        const ControlRef c{ControlArray::Text1, k};
+        if (!t.form.exists(c)) continue;
+        const int p = FindParamByCode(s, t.form.tag(c).toLatin1().constData());
+        if (IsParamIndex(s, p)) QCOMPARE(t.form.text(c), FormatParamValue(t.app(), p));
+    }
+    QCOMPARE(t.form.text(t.text("PASS")), QStringLiteral("4321"));
+    QCOMPARE(t.form.listIndex(t.list(":REV")), 2);
+    QCOMPARE(t.form.text(t.hours("TM1R")), QStringLiteral("1"));
+    QCOMPARE(t.form.text(t.minutes("TM1R")), QStringLiteral("15"));
+    for (int k = 0; k < t.form.count(ControlArray::ChangMark); ++k)
+        QVERIFY(!t.form.isVisible({ControlArray::ChangMark, k}));
+    QCOMPARE(s.TypeCode.toQString(), QStringLiteral("WNK1234-ABCDE-12345678"));
+    QCOMPARE(s.SerialNo.toQString(), QStringLiteral("S00012345 "));
+    QVERIFY(t.hooks.enabled);
+    QCOMPARE(t.hooks.waitCursor, 0);
+
+    // Edits on several pages, and the link parameters as a loaded file may set them.
+    t.f.answers.clear();
+    t.type(t.text("PASS"), "2468"); // page 0
+    t.type(t.text(":::I"), "300");  // page 2
+    t.choose(t.list(":REV"), 4);    // page 2
+    t.click(t.on(":PMV"));          // page 2
+    t.type(t.hours("TM1R"), "2");   // page 4
+    t.type(t.minutes("TM1R"), "5"); //
+    t.choose(t.list("CONT"), 1);    // page 12
+    // Page 9's link settings (disabled in MODBUS mode) from a parameter file.
+    const QString file = t.f.writeFile("link.wnk", "\"STNO\",\"7\"\r\n\":COM\",3\r\n");
+    LoadParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    QCOMPARE(t.form.text(t.text("STNO")), QStringLiteral("7"));
+    QVERIFY(t.asked().isEmpty());
+    QVERIFY(t.form.isVisible({ControlArray::ChangMark, t.find(ControlArray::Block1Para, "PASS").index}));
+
+    const QByteArray before = t.ctl.bytes(0, 2048);
+    const int stores = t.ctl.storeCommands;
+    t.progress.clear();
+    const int result = DownloadCommand(t.app(), &t.form, t.progress);
+    QCOMPARE(result, kAnswerOk);
+    QCOMPARE(t.asked(), QStringList{"M45"});
+    QCOMPARE(t.ctl.storeCommands, stores + 1); // the store followed
+    QVERIFY(!t.app().settings.DownloadActive);
+    QCOMPARE(t.progress.calls.first(), QStringLiteral("load"));
+    QCOMPARE(t.progress.calls.at(1), "label " + kWritingToRamText);
+    QCOMPARE(t.progress.shownDisabled.first(), true);
+    QCOMPARE(t.progress.shownTopmost.first(), true);
+    QVERIFY(!t.hooks.topmost);
+    QVERIFY(t.hooks.enabled);
+    QCOMPARE(t.hooks.waitCursor, 0);
+    QCOMPARE(t.hooks.log.last(), QStringLiteral("focus"));
+
+    // The controller holds the new values; every other byte is as it was (in
+    // MODBUS mode the station number and the line settings too).
+    struct Expect {
+        const char* code;
+        int32_t value;
+    };
+    QList<Expect> written = {{"PASS", 2468}, {":::I", 300}, {":REV", 4},
+                             {":PMV", 1},    {"TM1R", 125}, {"CONT", 1}};
+    if (!modbus) written += QList<Expect>{{"STNO", 7}, {":COM", 3}};
+    QByteArray expected = before;
+    for (const Expect& e : written) {
+        const ParamRecord& p = t.param(e.code);
+        QCOMPARE(t.controllerValue(p), e.value);
+        const int n = TransferFixture::oneByte(p) ? 1 : 2;
+        expected.replace(p.Address, n, t.ctl.bytes(p.Address, n));
+    }
+    QCOMPARE(t.ctl.bytes(0, 2048), expected);
+    QCOMPARE(t.controllerValue(t.param("STNO")), modbus ? 1 : 7);
+    // Marks: only the link rows that MODBUS did not send still show theirs.
+    QStringList marked;
+    for (int k = 0; k < t.form.count(ControlArray::ChangMark); ++k)
+        if (t.form.exists({ControlArray::ChangMark, k}) && t.form.isVisible({ControlArray::ChangMark, k}))
+            marked << t.form.tag({ControlArray::Block1Para, k});
+    QCOMPARE(marked, modbus ? (QStringList{"STNO", ":COM"}) : QStringList{});
+
+    // Fix: the store again, without a question.
+    t.f.answers.clear();
+    FixParameters(t.app(), false, t.form, t.progress);
+    QVERIFY(t.asked().isEmpty());
+    QCOMPARE(t.ctl.storeCommands, stores + 2);
+
+    // Closing the editor: in MODBUS mode the link parameters were never sent and
+    // still differ, so the question comes; No discards them.
+    t.f.answers.clear();
+    t.f.answers.queue(kAnswerNo);
+    QVERIFY(CloseEditorCommand(t.app(), t.form, t.progress));
+    QCOMPARE(t.asked(), modbus ? QStringList{kOverwriteQuestion} : QStringList{});
+    for (int p = 0; p < s.paramLimit(); ++p) {
+        QCOMPARE(s.Params[static_cast<std::size_t>(p)].ChangeMark, kFalse16);
+        QCOMPARE(s.Params[static_cast<std::size_t>(p)].Value,
+                 s.Params[static_cast<std::size_t>(p)].ReadValue);
+    }
+}
+
+void TestTransfer::uploadCancelledOrFailed() {
+    TransferFixture t(true);
+    QVERIFY(t.connect());
+    const int32_t value = t.param(":::I").Value;
+    t.station().DataState = kTrue16;
+
+    t.f.answers.queue(kAnswerCancel);
+    UploadAll(t.app(), t.form);
+    QCOMPARE(t.station().DataState, kTrue16); // a cancel changes nothing
+    QCOMPARE(t.ctl.requests, 1);              // the identification only
+
+    t.f.answers.clear();
+    t.ctl.faults.silent = true;
+    t.setControllerValue(":::I", value + 1);
+    UploadAll(t.app(), t.form);
+    QCOMPARE(t.asked(), (QStringList{"M22", "M2"}));
+    QCOMPARE(t.station().DataState, kFalse16);
+    QCOMPARE(t.param(":::I").Value, value);
+    QVERIFY(t.hooks.enabled);
+    QCOMPARE(t.hooks.waitCursor, 0);
+}
+
+void TestTransfer::downloadCancelled() {
+    TransferFixture t(true);
+    QVERIFY(t.connect());
+    UploadAll(t.app(), t.form);
+    t.type(t.text(":::I"), "300");
+    t.f.answers.clear();
+    t.f.answers.queue(kAnswerCancel);
+    const QByteArray before = t.ctl.bytes(0, 2048);
+    t.progress.clear();
+    QCOMPARE(DownloadCommand(t.app(), &t.form, t.progress), kDownloadCancelled);
+    QCOMPARE(t.asked(), QStringList{"M45"});
+    QCOMPARE(t.ctl.bytes(0, 2048), before);
+    QVERIFY(t.hooks.enabled);
+    // No progress window stays behind.
+    QCOMPARE(t.progress.calls.last(), QStringLiteral("unload"));
+    QVERIFY(!t.progress.calls.contains("show"));
+
+    // The command does nothing for a window that is not the parameter editor.
+    HeadlessSurface other(TheEditorLayout(), QStringLiteral("frmDocument"));
+    t.f.answers.clear();
+    QCOMPARE(DownloadCommand(t.app(), &other, t.progress), kDownloadCancelled);
+    QCOMPARE(DownloadCommand(t.app(), nullptr, t.progress), kDownloadCancelled);
+    QVERIFY(t.asked().isEmpty());
+}
+
+void TestTransfer::downloadFailureLeavesNoMarksAndNoStore() {
+    TransferFixture t(true);
+    QVERIFY(t.connect());
+    UploadAll(t.app(), t.form);
+    t.type(t.text(":::I"), "300");
+    t.f.answers.clear();
+    t.ctl.faults.ignoreWrites = true;
+    DownloadCommand(t.app(), &t.form, t.progress);
+    QCOMPARE(t.asked(), (QStringList{"M45", "M2"}));
+    QCOMPARE(t.ctl.storeCommands, 0);
+    QCOMPARE(t.station().DataState, kFalse16);
+    // Without DataState no change mark is shown until the next upload.
+    RefreshRows(t.app(), t.form);
+    for (int k = 0; k < t.form.count(ControlArray::ChangMark); ++k)
+        QVERIFY(!t.form.isVisible({ControlArray::ChangMark, k}));
+    QVERIFY(!t.hooks.topmost);
+    QVERIFY(t.hooks.enabled);
+}
+
+void TestTransfer::limitedValues_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes writes the limited values") << kAnswerYes;
+    QTest::newRow("No writes nothing") << kAnswerNo;
+}
+
+void TestTransfer::limitedValues() {
+    QFETCH(int, answer);
+    TransferFixture t(true);
+    QVERIFY(t.connect());
+    UploadAll(t.app(), t.form);
+    // Texts as a loaded file leaves them in the boxes: two beyond their limits.
+    t.form.setText(t.text("PASS"), "1111");
+    t.form.setText(t.text(":::I"), "5000"); // 0 .. 3600
+    t.form.setText(t.text(":TC1"), "500");  // 1 .. 120
+    t.f.answers.clear();
+    t.f.answers.queue(kAnswerOk);
+    t.f.answers.queue(answer);
+    const QByteArray before = t.ctl.bytes(0, 2048);
+    const int result = DownloadCommand(t.app(), &t.form, t.progress);
+
+    const QStringList asked = t.asked();
+    QCOMPARE(asked.first(), QStringLiteral("M45"));
+    const QString report = asked.at(1);
+    QVERIFY(report.startsWith(QStringLiteral("M7\r\n")));
+    QCOMPARE(ReportLines(report), 2);
+    QVERIFY(report.contains(QStringLiteral(" *\"IM8\r\n")));
+    QVERIFY(report.contains(QStringLiteral(" *\"TC1M8\r\n")));
+    QVERIFY(report.endsWith(QStringLiteral("\r\n\r\nM9")));
+    QCOMPARE(t.f.answers.asked().at(1).buttons, Buttons::YesNo);
+    if (answer == kAnswerNo) {
+        QCOMPARE(asked, (QStringList{"M45", report, "M42"}));
+        QCOMPARE(result, kDownloadCancelled);
+        QCOMPARE(t.ctl.bytes(0, 2048), before);
+        QCOMPARE(t.ctl.storeCommands, 0);
+    } else {
+        QCOMPARE(asked.size(), 2); // the limited values are taken without a question
+        QCOMPARE(result, kAnswerOk);
+        QCOMPARE(t.controllerValue(t.param(":::I")), 3600);
+        QCOMPARE(t.controllerValue(t.param(":TC1")), 120);
+        QCOMPARE(t.controllerValue(t.param("PASS")), 1111);
+        QCOMPARE(t.form.text(t.text(":::I")), QStringLiteral("3600"));
+        QCOMPARE(t.ctl.storeCommands, 1);
+    }
+    QVERIFY(t.hooks.enabled);
+}
+
+void TestTransfer::limitedHourBoxIsWrittenLimited() {
+    TransferFixture t(true);
+    QVERIFY(t.connect());
+    UploadAll(t.app(), t.form);
+    // TM1R takes 0 .. 5999: 99 h 99 m is beyond it.
+    t.form.setText(t.hours("TM1R"), "99");
+    t.form.setText(t.minutes("TM1R"), "99");
+    t.f.answers.clear();
+    DownloadCommand(t.app(), &t.form, t.progress);
+    QCOMPARE(ReportLines(t.asked().at(1)), 1);
+    QCOMPARE(t.controllerValue(t.param("TM1R")), 5999);
+    QCOMPARE(t.form.text(t.hours("TM1R")), QStringLiteral("99"));
+    QCOMPARE(t.form.text(t.minutes("TM1R")), QStringLiteral("59"));
+    QCOMPARE(t.param("TM1R").Value, 5999);
+}
+
+void TestTransfer::fixAsksNothing() {
+    TransferFixture t(false);
+    QVERIFY(t.connect());
+    t.f.answers.clear();
+    t.param(":::I").Value = 999; // not written: a fix only stores what the controller has
+    const QByteArray before = t.ctl.bytes(0, 2048);
+    FixParameters(t.app(), true, t.form, t.progress);
+    QVERIFY(t.asked().isEmpty());
+    QCOMPARE(t.ctl.storeCommands, 1);
+    QCOMPARE(t.ctl.bytes(0, 2048), before);
+    QVERIFY(!t.hooks.log.contains("focus")); // the focus flag was set
+    QVERIFY(t.hooks.log.contains("disabled"));
+    QVERIFY(t.hooks.enabled);
+}
+
+// ---------------------------------------------------------------- closing the editor
+
+void TestTransfer::closeEditor_data() {
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("expectedValue"); // :::I in the table afterwards
+    QTest::addColumn<int>("controllerValue");
+    QTest::newRow("no change: no question") << false << QList<int>{} << true << 240 << 240;
+    QTest::newRow("No discards") << true << QList<int>{kAnswerNo} << true << 240 << 240;
+    QTest::newRow("Cancel keeps the editor") << true << QList<int>{kAnswerCancel} << false << 300 << 240;
+    QTest::newRow("Yes writes") << true << QList<int>{kAnswerYes, kAnswerOk} << true << 300 << 300;
+    QTest::newRow("Yes, then the download cancelled")
+        << true << QList<int>{kAnswerYes, kAnswerCancel} << false << 300 << 240;
+}
+
+void TestTransfer::closeEditor() {
+    QFETCH(bool, change);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, hidden);
+    QFETCH(int, expectedValue);
+    QFETCH(int, controllerValue);
+    TransferFixture t(true);
+    QVERIFY(t.connect());
+    UploadAll(t.app(), t.form);
+    if (change) t.type(t.text(":::I"), "300");
+    t.f.answers.clear();
+    for (int a : answers) t.f.answers.queue(a);
+
+    QCOMPARE(CloseEditorCommand(t.app(), t.form, t.progress), hidden);
+    QCOMPARE(t.param(":::I").Value, expectedValue);
+    QCOMPARE(t.controllerValue(t.param(":::I")), controllerValue);
+    if (change) {
+        const Prompt& q = t.f.answers.asked().first();
+        QCOMPARE(q.text, kOverwriteQuestion);
+        QCOMPARE(q.buttons, Buttons::YesNoCancel);
+        QCOMPARE(q.icon, Icon::Question);
+        QCOMPARE(q.title, kAppTitle);
+    } else {
+        QVERIFY(t.asked().isEmpty());
+    }
+    if (hidden) {
+        for (int p = 0; p < t.station().paramLimit(); ++p)
+            QCOMPARE(t.station().Params[static_cast<std::size_t>(p)].ChangeMark, kFalse16);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTransfer)
+#include "tst_transfer.moc"
