@@ -65,10 +65,25 @@ QString PlaceholderValue(AppContext& app, const QString& code, const ReportStamp
 
 } // namespace
 
+QString WithoutTimeZone(const QString& timeFormat) {
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < timeFormat.size(); ++i) {
+        const QChar c = timeFormat.at(i);
+        if (c == u'\'') quoted = !quoted;
+        if (!quoted && c == u't') {
+            while (i + 1 < timeFormat.size() && timeFormat.at(i + 1) == u't') ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
 ReportStamp CurrentReportStamp() {
     const QLocale locale = QLocale::system();
     return {locale.toString(QDate::currentDate(), QLocale::ShortFormat),
-            locale.toString(QTime::currentTime(), QLocale::LongFormat)};
+            locale.toString(QTime::currentTime(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)))};
 }
 
 QString ReportTemplatePath(const AppContext& app, bool adjustMode) {

@@ -16,8 +16,13 @@ struct ReportStamp {
     QString time;
 };
 
-// Today in the system's short date format, now in its long time format.
+// Today in the system's short date format, now in its long time format. The
+// time zone that Qt's long format adds is left out: the report shows local time,
+// and the zone's name would cover the template's text after the field.
 ReportStamp CurrentReportStamp();
+
+// A time format without its time-zone field ("h:mm:ss AP t" gives "h:mm:ss AP").
+QString WithoutTimeZone(const QString& timeFormat);
 
 // AppDir's normal template, or the adjustment template while the adjustment
 // page of the editor is shown.

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void saveWritesWholeText();
     void failedSaveKeepsPreviousFile();
     void saveIntoMissingFolder();
+    void timeFormatWithoutZone_data();
+    void timeFormatWithoutZone();
 };
 
 void TestReport::fillLine_data() {
@@ -281,6 +283,28 @@ void TestReport::saveIntoMissingFolder() {
     QCOMPARE(SaveReportText(f.app, path, "x\r\n"), ReportSaveResult::Failed);
     QCOMPARE(f.answers.texts(), QStringList{"M2"});
     QVERIFY(!QFile::exists(path));
+}
+
+void TestReport::timeFormatWithoutZone_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("stripped");
+
+    QTest::newRow("24 hours") << "HH:mm:ss t"
+                              << "HH:mm:ss";
+    QTest::newRow("12 hours") << "h:mm:ss AP t"
+                              << "h:mm:ss AP";
+    QTest::newRow("zone first") << "t HH:mm:ss"
+                                << "HH:mm:ss";
+    QTest::newRow("quoted t kept") << "HH 'to' mm tt"
+                                   << "HH 'to' mm";
+    QTest::newRow("no zone") << "HH.mm.ss"
+                             << "HH.mm.ss";
+}
+
+void TestReport::timeFormatWithoutZone() {
+    QFETCH(QString, format);
+    QFETCH(QString, stripped);
+    QCOMPARE(WithoutTimeZone(format), stripped);
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -1,0 +1,258 @@
+#include "TestSupport.h"
+#include "model/Definitions.h"
+#include "ui/frmDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace wnk;
+
+namespace {
+
+const QByteArray kDefinitions = "1,0\r\n"
+                                "100,120,0\r\n"
+                                "\"Report map\"\r\n"
+                                "\"PV12\",\"P VALUE\",2,1,0,0,0,0,9999,100,0,123\r\n"
+                                "\"HEXW\",\"HEX WORD\",8,0,0,0,0,0,65535,102,0,2748\r\n";
+
+const ReportStamp kStamp{QStringLiteral("06/05/2024"), QStringLiteral("14:03:07")};
+
+// The main window's frame with the report window and a stand-in for the editor.
+struct Frame {
+    explicit Frame(test::Fixture& f) {
+        window.setCentralWidget(area);
+        window.resize(800, 600);
+        doc = new frmDocument(f.app);
+        doc->setStampSource([] { return kStamp; });
+        doc->setAdjustModeSource([this] { return adjustMode; });
+        doc->setShowEditor([this] { ++editorShown; });
+        doc->setFileNameProvider([this](QWidget*, const QString& filter, const QString& folder) {
+            asked << (filter + u'|' + folder);
+            return names.isEmpty() ? QString() : names.takeFirst();
+        });
+        report = area->addSubWindow(doc);
+        auto* editorWidget = new QWidget;
+        editorWidget->setObjectName(QStringLiteral("editor"));
+        editor = area->addSubWindow(editorWidget);
+        window.show();
+        window.activateWindow();
+        ok = QTest::qWaitForWindowActive(&window);
+    }
+    void showOnly(QMdiSubWindow* sub) {
+        for (QMdiSubWindow* other : area->subWindowList())
+            if (other != sub) other->hide();
+        sub->show();
+        area->setActiveSubWindow(sub);
+    }
+
+    QMainWindow window;
+    QMdiArea* area = new QMdiArea;
+    frmDocument* doc = nullptr;
+    QMdiSubWindow* report = nullptr;
+    QMdiSubWindow* editor = nullptr;
+    bool adjustMode = false;
+    int editorShown = 0;
+    QStringList names;
+    QStringList asked;
+    bool ok = false;
+};
+
+struct ReportFixture : test::Fixture {
+    ReportFixture() {
+        writeFile("map.dat", kDefinitions);
+        loaded = LoadDefinitions(app, "map.dat");
+        writeFile(kReportTemplateName, "Report\r\n P \"PV12\"|\r\n");
+        writeFile(kAdjustTemplateName, "Adjustment\r\n H \"HEXW\"|\r\n");
+    }
+    bool loaded = false;
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestReportWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void windowLooks();
+    void rebuiltAtEveryActivation();
+    void adjustModeChoosesTemplate();
+    void missingTemplate();
+    void save_data();
+    void save();
+    void failedSaveKeepsFile();
+    void closeBoxShowsEditor();
+    void resizeKeepsMargins_data();
+    void resizeKeepsMargins();
+};
+
+void TestReportWindow::windowLooks() {
+    ReportFixture f;
+    Frame frame(f);
+    QVERIFY(frame.ok);
+    QCOMPARE(frame.doc->objectName(), QStringLiteral("frmDocument"));
+    QCOMPARE(frame.report->windowTitle(), QStringLiteral("Setting Data"));
+    QCOMPARE(frame.doc->txtText->objectName(), QStringLiteral("txtText"));
+    QVERIFY(frame.doc->txtText->isReadOnly());
+    QVERIFY(QFontInfo(frame.doc->txtText->font()).fixedPitch());
+}
+
+void TestReportWindow::rebuiltAtEveryActivation() {
+    ReportFixture f;
+    QVERIFY(f.loaded);
+    Frame frame(f);
+    QVERIFY(frame.ok);
+
+    frame.showOnly(frame.report);
+    QCOMPARE(frame.area->activeSubWindow(), frame.report);
+    QCOMPARE(frame.doc->reportText(), QStringLiteral("Report\r\n P 12.3 |\r\n"));
+    QCOMPARE(frame.doc->txtText->toPlainText(), QStringLiteral("Report\n P 12.3 |"));
+    QVERIFY(frame.doc->isEnabled());
+
+    // Values change while the editor is shown; showing the report again shows them.
+    frame.showOnly(frame.editor);
+    QCOMPARE(frame.area->activeSubWindow(), frame.editor);
+    f.app.current().Params[0].Value = 456;
+    QCOMPARE(frame.doc->txtText->toPlainText(), QStringLiteral("Report\n P 12.3 |"));
+    frame.showOnly(frame.report);
+    QCOMPARE(frame.area->activeSubWindow(), frame.report);
+    QCOMPARE(frame.doc->txtText->toPlainText(), QStringLiteral("Report\n P 45.6 |"));
+
+    // The current station decides.
+    frame.showOnly(frame.editor);
+    f.app.settings.CurrentStation = 4;
+    f.app.current().Params[0].Value = 7;
+    frame.showOnly(frame.report);
+    QCOMPARE(frame.doc->txtText->toPlainText(), QStringLiteral("Report\n P 0.7  |"));
+    QVERIFY(f.answers.asked().isEmpty());
+}
+
+void TestReportWindow::adjustModeChoosesTemplate() {
+    ReportFixture f;
+    QVERIFY(f.loaded);
+    Frame frame(f);
+    QVERIFY(frame.ok);
+    frame.adjustMode = true;
+    frame.showOnly(frame.report);
+    QCOMPARE(frame.doc->txtText->toPlainText(), QStringLiteral("Adjustment\n H 0ABC |"));
+    frame.showOnly(frame.editor);
+    frame.adjustMode = false;
+    frame.showOnly(frame.report);
+    QCOMPARE(frame.doc->txtText->toPlainText(), QStringLiteral("Report\n P 12.3 |"));
+}
+
+void TestReportWindow::missingTemplate() {
+    ReportFixture f;
+    QVERIFY(f.loaded);
+    Frame frame(f);
+    QVERIFY(frame.ok);
+    frame.showOnly(frame.report);
+    QVERIFY(!frame.doc->txtText->toPlainText().isEmpty());
+    QVERIFY(QFile::remove(QDir(f.scratch.path()).filePath(kAdjustTemplateName)));
+
+    frame.showOnly(frame.editor);
+    frame.adjustMode = true;
+    frame.showOnly(frame.report);
+    QCOMPARE(f.answers.texts(), QStringList{"M20"});
+    QCOMPARE(f.answers.asked()[0].title, kAppTitle);
+    // The old report does not linger: the window shows what was built, nothing.
+    QCOMPARE(frame.doc->txtText->toPlainText(), QString());
+    QCOMPARE(frame.doc->reportText(), QString());
+    QVERIFY(frame.doc->isEnabled());
+}
+
+void TestReportWindow::save_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("lower case .txt") << "report.txt" << true;
+    QTest::newRow("upper case .TXT") << "report.TXT" << false;
+    QTest::newRow("parameter file name") << "report.wnk" << false;
+    QTest::newRow("cancelled") << "" << false;
+}
+
+void TestReportWindow::save() {
+    QFETCH(QString, name);
+    QFETCH(bool, written);
+    ReportFixture f;
+    QVERIFY(f.loaded);
+    Frame frame(f);
+    QVERIFY(frame.ok);
+    frame.showOnly(frame.report);
+    QTemporaryDir target;
+    const QString path = name.isEmpty() ? QString() : QDir(target.path()).filePath(name);
+    frame.names << path;
+
+    frame.doc->Save_Docu();
+
+    QCOMPARE(frame.asked, QStringList{QStringLiteral("M6|") +
+                                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), written ? 1 : 0);
+    if (written) QCOMPARE(readAll(path), QByteArray("Report\r\n P 12.3 |\r\n"));
+    QVERIFY(f.answers.asked().isEmpty());
+    QVERIFY(frame.doc->isEnabled());
+}
+
+void TestReportWindow::failedSaveKeepsFile() {
+    ReportFixture f;
+    QVERIFY(f.loaded);
+    Frame frame(f);
+    QVERIFY(frame.ok);
+    frame.showOnly(frame.report);
+    frame.names << QDir(f.scratch.path()).filePath("missing-folder/report.txt");
+    frame.doc->Save_Docu();
+    QCOMPARE(f.answers.texts(), QStringList{"M2"});
+    QVERIFY(frame.doc->isEnabled());
+}
+
+void TestReportWindow::closeBoxShowsEditor() {
+    ReportFixture f;
+    QVERIFY(f.loaded);
+    Frame frame(f);
+    QVERIFY(frame.ok);
+    frame.showOnly(frame.report);
+
+    QVERIFY(!frame.report->close());
+    QCOMPARE(frame.editorShown, 1);
+    QVERIFY(frame.report->isVisible());
+    QVERIFY(frame.area->subWindowList().contains(frame.report));
+
+    frame.doc->setProgramEnding(true);
+    QVERIFY(frame.report->close());
+    QCOMPARE(frame.editorShown, 1);
+    QVERIFY(!frame.report->isVisible());
+}
+
+void TestReportWindow::resizeKeepsMargins_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("box");
+
+    QTest::newRow("normal") << QSize(400, 300) << QRect(7, 7, 386, 286);
+    QTest::newRow("exactly the margins") << QSize(14, 14) << QRect(7, 7, 0, 0);
+    QTest::newRow("smaller than the margins") << QSize(5, 3) << QRect(7, 7, 0, 0);
+}
+
+void TestReportWindow::resizeKeepsMargins() {
+    QFETCH(QSize, size);
+    QFETCH(QRect, box);
+    test::Fixture f;
+    frmDocument doc(f.app);
+    doc.resize(size);
+    doc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&doc));
+    QCOMPARE(doc.size(), size);
+    QCOMPARE(doc.txtText->geometry(), box);
+}
+
+QTEST_MAIN(TestReportWindow)
+#include "tst_report_window.moc"
