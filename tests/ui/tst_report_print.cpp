@@ -2,6 +2,7 @@
 #include "model/Definitions.h"
 #include "report/Report.h"
 #include "ui/ReportPrint.h"
+#include "values/Lookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,20 @@ void TestReportPrint::shippedReport() {
     if (!QFile::exists(QDir(test::dataDir()).filePath(kReportTemplateName)))
         QSKIP("no report template among the shipped data");
     QVERIFY(f.loadShippedDefinitions());
+    // The key settings of the factory set, as the editor's refresh keeps them.
+    auto& s = f.app.current();
+    const auto value = [&s](const char* name) {
+        const int i = FindParamByName(s, name);
+        return IsParamIndex(s, i) ? s.Params[static_cast<std::size_t>(i)].Value : 0;
+    };
+    s.KeyDecimalPoint = value("DP_POS");
+    s.KeyInputType = value("INPUT_TYPE");
+    s.KeyRangeLow = value("SV_LIM_L");
+    s.KeyRangeHigh = value("SV_LIM_H");
+    s.KeySvLow = value("SV_LIMIT_L");
+    s.KeySvHigh = value("SV_LIMIT_H");
+    s.KeyAlarmType[1] = value("ALM_H_TYPE");
+    s.KeyAlarmType[2] = value("ALM_L_TYPE");
     const QString text =
         BuildReport(f.app, false, ReportStamp{QStringLiteral("06/05/2024"), QStringLiteral("14:03:07")});
     QVERIFY(f.answers.asked().isEmpty());
