@@ -3,6 +3,7 @@
 #include "startup/AppContext.h"
 #include "ui/ReportPrint.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -56,23 +57,33 @@ QSize frmDocument::sizeHint() const {
             fm.lineSpacing() * 30 + 2 * kDocumentMargin};
 }
 
+// Disabling the window drops the keyboard focus; it comes back with the input.
+void frmDocument::setTakesInput(bool on) {
+    if (!on) {
+        const QWidget* focus = QApplication::focusWidget();
+        hadFocus_ = focus && (focus == this || isAncestorOf(focus));
+    }
+    setEnabled(on);
+    if (on && hadFocus_) txtText->setFocus();
+}
+
 void frmDocument::rebuildReport() {
     if (building_) return; // a message box of the build may re-activate the window
     building_ = true;
-    setEnabled(false);
+    setTakesInput(false);
     txtText->clear();
     reportText_ = BuildReport(app_, adjustMode_(), stamp_());
     txtText->setPlainText(ShownText(reportText_));
-    setEnabled(true);
+    setTakesInput(true);
     building_ = false;
 }
 
 void frmDocument::Save_Docu() {
-    setEnabled(false);
+    setTakesInput(false);
     const QString name = fileName_(this, app_.message(kFilterMessage),
                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     SaveReportText(app_, name, reportText_);
-    setEnabled(true);
+    setTakesInput(true);
 }
 
 bool frmDocument::event(QEvent* event) {

@@ -57,6 +57,7 @@ protected:
 
 private:
     void followSubWindow();
+    void setTakesInput(bool on);
 
     AppContext& app_;
     QString reportText_;
@@ -67,6 +68,7 @@ private:
     QMdiSubWindow* subWindow_ = nullptr;
     bool programEnding_ = false;
     bool building_ = false;
+    bool hadFocus_ = false;
 };
 
 } // namespace wnk

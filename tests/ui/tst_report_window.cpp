@@ -2,6 +2,7 @@
 #include "model/Definitions.h"
 #include "ui/frmDocument.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -118,6 +119,7 @@ void TestReportWindow::rebuiltAtEveryActivation() {
     QCOMPARE(frame.doc->reportText(), QStringLiteral("Report\r\n P 12.3 |\r\n"));
     QCOMPARE(frame.doc->txtText->toPlainText(), QStringLiteral("Report\n P 12.3 |"));
     QVERIFY(frame.doc->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), frame.doc->txtText);
 
     // Values change while the editor is shown; showing the report again shows them.
     frame.showOnly(frame.editor);
@@ -201,6 +203,8 @@ void TestReportWindow::save() {
     if (written) QCOMPARE(readAll(path), QByteArray("Report\r\n P 12.3 |\r\n"));
     QVERIFY(f.answers.asked().isEmpty());
     QVERIFY(frame.doc->isEnabled());
+    QCOMPARE(frame.area->activeSubWindow(), frame.report);
+    QCOMPARE(QApplication::focusWidget(), frame.doc->txtText);
 }
 
 void TestReportWindow::failedSaveKeepsFile() {
