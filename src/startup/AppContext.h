@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CommState.h"
+#include "editor/EditorState.h"
 #include "model/StationTable.h"
 #include "startup/Settings.h"
 #include "startup/UserAnswers.h"
@@ -18,6 +19,8 @@ public:
     virtual ~WindowHooks() = default;
     virtual void setMainWindowEnabled(bool) {}
     virtual void setWaitCursor(bool) {}
+    // Keeps the main window above other windows (during a download) or releases it.
+    virtual void setMainWindowTopmost(bool) {}
 };
 
 // The one application object: it owns every piece of process-wide state, so that
@@ -31,6 +34,7 @@ public:
     Settings settings;
     CommState comm;
     ValueState values;
+    EditorState editor;
 
     StationTable& stations() { return *stations_; }
     const StationTable& stations() const { return *stations_; }
