@@ -35,8 +35,7 @@ QString ShownText(const QString& report) {
 } // namespace
 
 frmDocument::frmDocument(AppContext& app, QWidget* parent)
-    : QWidget(parent), app_(app), adjustMode_([] { return false; }), fileName_(AskSaveName),
-      stamp_(CurrentReportStamp) {
+    : QWidget(parent), app_(app), fileName_(AskSaveName), stamp_(CurrentReportStamp) {
     setObjectName(QStringLiteral("frmDocument"));
     setWindowTitle(QStringLiteral("Setting Data"));
     txtText = new QPlainTextEdit(this);
@@ -72,7 +71,7 @@ void frmDocument::rebuildReport() {
     building_ = true;
     setTakesInput(false);
     txtText->clear();
-    reportText_ = BuildReport(app_, adjustMode_(), stamp_());
+    reportText_ = BuildReport(app_, app_.editor.AdjustMode, stamp_());
     txtText->setPlainText(ShownText(reportText_));
     setTakesInput(true);
     building_ = false;

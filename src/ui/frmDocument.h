@@ -28,8 +28,6 @@ public:
 
     explicit frmDocument(AppContext& app, QWidget* parent = nullptr);
 
-    // The editor's adjustment mode chooses the adjustment template.
-    void setAdjustModeSource(std::function<bool()> source) { adjustMode_ = std::move(source); }
     // Called instead of closing when the user closes the window (Allpara_display).
     void setShowEditor(std::function<void()> showEditor) { showEditor_ = std::move(showEditor); }
     void setFileNameProvider(FileNameProvider provider) { fileName_ = std::move(provider); }
@@ -61,7 +59,6 @@ private:
 
     AppContext& app_;
     QString reportText_;
-    std::function<bool()> adjustMode_;
     std::function<void()> showEditor_;
     FileNameProvider fileName_;
     std::function<ReportStamp()> stamp_;

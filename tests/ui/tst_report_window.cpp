@@ -1,6 +1,9 @@
 #include "TestSupport.h"
+#include "UiFixture.h"
 #include "model/Definitions.h"
+#include "ui/ReportPrint.h"
 #include "ui/frmDocument.h"
+#include "values/Lookup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -32,7 +37,6 @@ struct Frame {
         window.resize(800, 600);
         doc = new frmDocument(f.app);
         doc->setStampSource([] { return kStamp; });
-        doc->setAdjustModeSource([this] { return adjustMode; });
         doc->setShowEditor([this] { ++editorShown; });
         doc->setFileNameProvider([this](QWidget*, const QString& filter, const QString& folder) {
             asked << (filter + u'|' + folder);
@@ -58,7 +62,6 @@ struct Frame {
     frmDocument* doc = nullptr;
     QMdiSubWindow* report = nullptr;
     QMdiSubWindow* editor = nullptr;
-    bool adjustMode = false;
     int editorShown = 0;
     QStringList names;
     QStringList asked;
@@ -95,6 +98,8 @@ private Q_SLOTS:
     void closeBoxShowsEditor();
     void resizeKeepsMargins_data();
     void resizeKeepsMargins();
+    void inTheMainWindow();
+    void mainWindowSavesAndPrints();
 };
 
 void TestReportWindow::windowLooks() {
@@ -144,11 +149,11 @@ void TestReportWindow::adjustModeChoosesTemplate() {
     QVERIFY(f.loaded);
     Frame frame(f);
     QVERIFY(frame.ok);
-    frame.adjustMode = true;
+    f.app.editor.AdjustMode = true;
     frame.showOnly(frame.report);
     QCOMPARE(frame.doc->txtText->toPlainText(), QStringLiteral("Adjustment\n H 0ABC |"));
     frame.showOnly(frame.editor);
-    frame.adjustMode = false;
+    f.app.editor.AdjustMode = false;
     frame.showOnly(frame.report);
     QCOMPARE(frame.doc->txtText->toPlainText(), QStringLiteral("Report\n P 12.3 |"));
 }
@@ -163,7 +168,7 @@ void TestReportWindow::missingTemplate() {
     QVERIFY(QFile::remove(QDir(f.scratch.path()).filePath(kAdjustTemplateName)));
 
     frame.showOnly(frame.editor);
-    frame.adjustMode = true;
+    f.app.editor.AdjustMode = true;
     frame.showOnly(frame.report);
     QCOMPARE(f.answers.texts(), QStringList{"M20"});
     QCOMPARE(f.answers.asked()[0].title, kAppTitle);
@@ -256,6 +261,73 @@ void TestReportWindow::resizeKeepsMargins() {
     QVERIFY(QTest::qWaitForWindowExposed(&doc));
     QCOMPARE(doc.size(), size);
     QCOMPARE(doc.txtText->geometry(), box);
+}
+
+// The Report command of the main window shows the window with the report of
+// the shipped template and the values as they are; its close box shows the editor.
+void TestReportWindow::inTheMainWindow() {
+    test::UiFixture u;
+    u.connect();
+    QCOMPARE(u.activeName(), QStringLiteral("Form1"));
+    auto& s = u.f.app.current();
+    const int p = FindParamByCode(s, ":::P");
+    QVERIFY(IsParamIndex(s, p));
+    s.Params[static_cast<std::size_t>(p)].Value = 123;
+
+    u.main->commandReport(true);
+    QCOMPARE(u.activeName(), QStringLiteral("frmDocument"));
+    auto* doc = qobject_cast<frmDocument*>(u.main->reportForm());
+    QVERIFY(doc);
+    QCOMPARE(u.main->activeChild()->windowTitle(), QStringLiteral("Setting Data"));
+    QVERIFY(doc->reportText().contains(QStringLiteral(" WNK Setkeeper - parameter setting data\r\n")));
+    QVERIFY(doc->reportText().contains(QStringLiteral(" P     12.3 ")));
+    QVERIFY(doc->txtText->toPlainText().contains(QStringLiteral(" P     12.3 ")));
+
+    // The close box leaves the report and shows the editor.
+    u.main->activeChild()->close();
+    QCOMPARE(u.activeName(), QStringLiteral("Form1"));
+    QVERIFY(!u.main->reportForm()->parentWidget()->isVisible());
+
+    // Back in the report after a change in the editor's adjustment mode and a value.
+    u.f.app.editor.AdjustMode = true;
+    s.Params[static_cast<std::size_t>(p)].Value = 456;
+    u.main->commandReport(false);
+    QCOMPARE(u.activeName(), QStringLiteral("frmDocument"));
+    QVERIFY(doc->reportText().contains(QStringLiteral(" WNK Setkeeper - parameter and adjustment data\r\n")));
+    QVERIFY(doc->reportText().contains(QStringLiteral("[AdJ Ch 14]")));
+    QVERIFY(doc->reportText().contains(QStringLiteral(" P     45.6 ")));
+    QVERIFY(u.f.answers.asked().isEmpty());
+}
+
+void TestReportWindow::mainWindowSavesAndPrints() {
+    test::UiFixture u;
+    u.connect();
+    u.main->commandReport(true);
+    auto* doc = qobject_cast<frmDocument*>(u.main->reportForm());
+    QVERIFY(doc);
+    QVERIFY(!doc->reportText().isEmpty());
+
+    // The parts that the main window's Save and Print call in report mode.
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("report.txt"));
+    doc->setFileNameProvider([&](QWidget*, const QString&, const QString&) { return saved; });
+    u.parts.MainWindowParts::saveReport(doc);
+    QCOMPARE(readAll(saved), doc->reportText().toUtf8());
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    u.parts.MainWindowParts::printReport(doc, printer);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("WNK Setkeeper - parameter setting data")),
+             qPrintable(printed.left(400)));
+    QVERIFY(printed.contains(QStringLiteral("[Parameter mask]")));
 }
 
 QTEST_MAIN(TestReportWindow)
