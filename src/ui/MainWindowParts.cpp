@@ -76,6 +76,7 @@ QWidget* MainWindowParts::createEditor(MainWindow&) {
 QWidget* MainWindowParts::createReport(MainWindow& main) {
     auto* report = new frmDocument(app_);
     report->setShowEditor([&main] { main.Allpara_display(); });
+    report->setDialogFolder(main.fileDialogFolder());
     return report;
 }
 

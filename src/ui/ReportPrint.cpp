@@ -4,7 +4,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
 
@@ -80,18 +79,9 @@ bool PrintReportToPdf(const QString& path, const QString& text) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    PresetReportPrinter(printer);
+    printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin), QPageLayout::Point);
     printer.setDocName(QStringLiteral("Setting Data"));
-    return PrintReportText(printer, text);
-}
-
-bool PrintReportWithDialog(QWidget* parent, const QString& text) {
-    QPrinter printer(QPrinter::HighResolution);
-    PresetReportPrinter(printer);
-    printer.setDocName(QStringLiteral("Setting Data"));
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
     return PrintReportText(printer, text);
 }
 

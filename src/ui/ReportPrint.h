@@ -4,7 +4,6 @@
 #include <QString>
 
 class QPrinter;
-class QWidget;
 
 namespace wnk {
 
@@ -23,12 +22,5 @@ constexpr double kPdfMargin = 36.0;
 // The same into a PDF file (A4, portrait, kPdfMargin points on every side), for
 // tests and scripts.
 bool PrintReportToPdf(const QString& path, const QString& text);
-
-// Prepares a printer for the report: portrait, as the print dialog is preset for it.
-void PresetReportPrinter(QPrinter& printer);
-
-// Shows the print dialog preset for the report and prints text; false when the
-// user cancelled or printing failed.
-bool PrintReportWithDialog(QWidget* parent, const QString& text);
 
 } // namespace wnk

@@ -35,7 +35,9 @@ QString ShownText(const QString& report) {
 } // namespace
 
 frmDocument::frmDocument(AppContext& app, QWidget* parent)
-    : QWidget(parent), app_(app), fileName_(AskSaveName), stamp_(CurrentReportStamp) {
+    : QWidget(parent), app_(app), fileName_(AskSaveName),
+      dialogFolder_(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+      stamp_(CurrentReportStamp) {
     setObjectName(QStringLiteral("frmDocument"));
     setWindowTitle(QStringLiteral("Setting Data"));
     txtText = new QPlainTextEdit(this);
@@ -79,8 +81,7 @@ void frmDocument::rebuildReport() {
 
 void frmDocument::Save_Docu() {
     setTakesInput(false);
-    const QString name = fileName_(this, app_.message(kFilterMessage),
-                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString name = fileName_(this, app_.message(kFilterMessage), dialogFolder_);
     SaveReportText(app_, name, reportText_);
     setTakesInput(true);
 }

@@ -31,6 +31,8 @@ public:
     // Called instead of closing when the user closes the window (Allpara_display).
     void setShowEditor(std::function<void()> showEditor) { showEditor_ = std::move(showEditor); }
     void setFileNameProvider(FileNameProvider provider) { fileName_ = std::move(provider); }
+    // Where the save dialog starts: the main window's folder of its file dialogs.
+    void setDialogFolder(const QString& folder) { dialogFolder_ = folder; }
     void setStampSource(std::function<ReportStamp()> source) { stamp_ = std::move(source); }
     // Once the program ends, a close request closes the window for real.
     void setProgramEnding(bool ending) { programEnding_ = ending; }
@@ -61,6 +63,7 @@ private:
     QString reportText_;
     std::function<void()> showEditor_;
     FileNameProvider fileName_;
+    QString dialogFolder_;
     std::function<ReportStamp()> stamp_;
     QMdiSubWindow* subWindow_ = nullptr;
     bool programEnding_ = false;

@@ -310,8 +310,13 @@ void TestReportWindow::mainWindowSavesAndPrints() {
     // The parts that the main window's Save and Print call in report mode.
     QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("report.txt"));
-    doc->setFileNameProvider([&](QWidget*, const QString&, const QString&) { return saved; });
+    QString asked;
+    doc->setFileNameProvider([&](QWidget*, const QString& filter, const QString& folder) {
+        asked = filter + u'|' + folder;
+        return saved;
+    });
     u.parts.MainWindowParts::saveReport(doc);
+    QCOMPARE(asked, QStringLiteral("M6|") + u.main->fileDialogFolder());
     QCOMPARE(readAll(saved), doc->reportText().toUtf8());
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
