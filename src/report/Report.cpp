@@ -92,7 +92,7 @@ QString ReportTemplatePath(const AppContext& app, bool adjustMode) {
 
 QString FillReportLine(AppContext& app, const QString& line, const ReportStamp& stamp) {
     QString text = line;
-    qsizetype p = 0; // 0-based: the column after the last filled field's start
+    qsizetype p = 0; // scan position, 0-based
     for (;;) {
         const qsizetype q = text.indexOf(u'"', p);
         if (q < 0) break;
