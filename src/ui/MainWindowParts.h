@@ -17,8 +17,8 @@ class MainWindow;
 // modes and guards); a module only does the work.
 //
 // Until a module exists, the defaults here stand in for it: a plain editor form
-// (property Tag "Form1"), a plain report form (named "frmDocument"), and
-// commands that do nothing. A module takes over by overriding its functions in a
+// (property Tag "Form1") and commands that do nothing. The report window
+// (frmDocument) with its saving and printing is the real one. A module takes over by overriding its functions in a
 // subclass handed to the main window. Rules for the forms:
 // - A form is created once and lives until the program ends; the main window
 //   puts it into a child window and only hides and shows that window.
