@@ -2,13 +2,20 @@
 
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
+#include "files/ParameterSetFile.h"
 #include "model/Definitions.h"
+#include "report/Report.h"
 #include "startup/BuiltInLine.h"
 #include "startup/LinkSettings.h"
 #include "startup/MessageFile.h"
 #include "startup/StartupSequence.h"
+#include "transfer/Transfer.h"
+#include "values/Codec.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace wnk::cli {
 
@@ -88,7 +95,18 @@ int CliRun::run() {
     switch (options_.command) {
     case Command::Identify:
         return identify();
-    default:
+    case Command::Upload:
+        return upload();
+    case Command::Download:
+        return download();
+    case Command::Fix:
+        return fix();
+    case Command::Report:
+        return report();
+    case Command::Show:
+        return show();
+    case Command::Multi:
+    case Command::None:
         break;
     }
     err_ << "setkeeper-cli: this command is not available yet" << Qt::endl;
@@ -167,6 +185,116 @@ void CliRun::openEditor() {
 
 int CliRun::identify() {
     out_ << app_.current().MapVersion.toQString() << Qt::endl;
+    return kExitDone;
+}
+
+int CliRun::uploadIntoEditor() {
+    UploadAll(app_, form_);
+    if (!app_.comm.LastTransferOk) {
+        const int code = failureFromMessages();
+        return code >= 0 ? code : kExitCommFailure;
+    }
+    return -1;
+}
+
+int CliRun::loadIntoEditor(const QString& file) {
+    answers_.clear();
+    LoadParameterSet(app_, form_, [&file](const FileNameRequest&) { return file; });
+    if (answers_.wasShown(kMsgReadFailed) || answers_.wasShown(kMsgFileNotFound)) {
+        err_ << "setkeeper-cli: cannot read " << file << Qt::endl;
+        return kExitUsage;
+    }
+    return -1;
+}
+
+int CliRun::upload() {
+    if (const int code = uploadIntoEditor(); code >= 0) return code;
+    answers_.clear();
+    SaveParameterSet(app_, form_, [this](const FileNameRequest&) { return options_.file; });
+    if (answers_.wasShown(kMsgSaveFailed)) {
+        err_ << "setkeeper-cli: cannot write " << options_.file << Qt::endl;
+        return kExitUsage;
+    }
+    return kExitDone;
+}
+
+int CliRun::download() {
+    if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
+    answers_.clear();
+    const int result = DownloadCommand(app_, &form_, progress_, !options_.noFix);
+    if (answers_.limitedRefused()) return kExitRefused;
+    if (result == kDownloadCancelled || !app_.comm.LastTransferOk) {
+        const int code = failureFromMessages();
+        return code >= 0 ? code : kExitCommFailure;
+    }
+    // The store reports its own failures.
+    const int code = failureFromMessages();
+    return code >= 0 ? code : kExitDone;
+}
+
+int CliRun::fix() {
+    answers_.clear();
+    FixParameters(app_, false, form_, progress_);
+    progress_.unload();
+    const int code = failureFromMessages();
+    return code >= 0 ? code : kExitDone;
+}
+
+int CliRun::report() {
+    if (options_.from.isEmpty()) {
+        if (const int code = uploadIntoEditor(); code >= 0) return code;
+    } else if (const int code = loadIntoEditor(options_.from); code >= 0) {
+        return code;
+    }
+    // As the editor's Ctrl+Alt: the adjustment page, and with it the adjustment template.
+    if (options_.adjust) editor::ApplyModifierKeys(app_, form_, false, true, true);
+    answers_.clear();
+    const QString text = BuildReport(app_, app_.editor.AdjustMode);
+    // A missing template (message 20) or one that cannot be read (message 2).
+    if (!answers_.shown().isEmpty()) {
+        err_ << "setkeeper-cli: cannot read the report template "
+             << ReportTemplatePath(app_, app_.editor.AdjustMode) << Qt::endl;
+        return kExitUsage;
+    }
+    if (options_.output.isEmpty()) {
+        // The same bytes as the saved file (UTF-8, CR LF).
+        out_ << text << Qt::flush;
+        return kExitDone;
+    }
+    if (SaveReportText(app_, options_.output, text) != ReportSaveResult::Written) {
+        err_ << "setkeeper-cli: cannot write " << options_.output << Qt::endl;
+        return kExitUsage;
+    }
+    return kExitDone;
+}
+
+int CliRun::show() {
+    if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
+    const StationRecord& station = app_.current();
+    QJsonArray rows;
+    for (int p = 0; p < station.paramLimit(); ++p) {
+        const ParamRecord& param = station.Params[static_cast<std::size_t>(p)];
+        const QString code = param.Code.trimmedQString();
+        const QString name = param.Name.trimmedQString().trimmed();
+        const QString text = FormatParamValue(app_, p);
+        if (options_.json) {
+            rows.append(QJsonObject{{QStringLiteral("index"), p},
+                                    {QStringLiteral("code"), code},
+                                    {QStringLiteral("name"), name},
+                                    {QStringLiteral("raw"), static_cast<qint64>(param.Value)},
+                                    {QStringLiteral("text"), text}});
+        } else {
+            out_ << QStringLiteral("%1  %2  %3  %4  %5")
+                        .arg(p, 3)
+                        .arg(code)
+                        .arg(name, -16)
+                        .arg(param.Value, 6)
+                        .arg(text)
+                 << '\n';
+        }
+    }
+    if (options_.json) out_ << QJsonDocument(rows).toJson(QJsonDocument::Indented);
+    out_.flush();
     return kExitDone;
 }
 

@@ -46,6 +46,17 @@ private:
     void openEditor();
 
     int identify();
+    int upload();
+    int download();
+    int fix();
+    int report();
+    int show();
+
+    // The editor filled from the controller, as after the UpLoad button. An exit
+    // code, or -1 to go on.
+    int uploadIntoEditor();
+    // The main window's Load: FILE into the editor, committed quietly.
+    int loadIntoEditor(const QString& file);
 
     // Exit code for what the messages shown so far say (-1: nothing wrong).
     int failureFromMessages() const;

@@ -113,7 +113,7 @@ void DecodeUploadedImage(AppContext& app) {
     if (!serial.empty()) s.SerialNo = serial;
 }
 
-int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& progress) {
+int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& progress, bool store) {
     int result = app.showMessage(kMsgDownloadConfirm, Buttons::OkCancel);
     if (result == kAnswerCancel) {
         app.window().focusForm(form);
@@ -150,8 +150,8 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
                 s.DataState = kFalse16;
             }
             app.window().setMainWindowTopmost(false);
-            // A successful download always ends with the store.
-            if (ok) FixParameters(app, false, form, progress);
+            // A successful download ends with the store, unless the caller leaves it out.
+            if (ok && store) FixParameters(app, false, form, progress);
         }
     }
     app.window().focusForm(form);
@@ -168,14 +168,14 @@ void FixParameters(AppContext& app, bool focusFlag, editor::EditorSurface& form,
     if (!focusFlag) app.window().focusForm(form);
 }
 
-int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress) {
+int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress, bool store) {
     editor::ClearLimitErrorIndexes(app, 0, 30);
     if (!form || !IsEditor(*form)) return kDownloadCancelled;
     editor::CommitActiveEdit(app, *form);
     app.settings.DownloadActive = true;
     progress.load();
     progress.setLabel(kWritingToRamText);
-    const int result = DownloadAll(app, *form, progress);
+    const int result = DownloadAll(app, *form, progress, store);
     app.settings.DownloadActive = false;
     // A download that never reached the line leaves no window behind.
     progress.unload();

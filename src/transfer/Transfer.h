@@ -47,7 +47,9 @@ void DecodeUploadedImage(AppContext& app);
 // MODBUS mode), lets the user decide about limited values, writes and, on
 // success, has the controller store the parameters. Returns kDownloadCancelled
 // when the user cancelled or refused, otherwise the first confirmation's answer.
-int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& progress);
+// The command line can leave the store out (store false): the values are then
+// only in the controller's working memory.
+int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& progress, bool store = true);
 
 // Has the controller store its current parameters; asks nothing first. With the
 // focus flag False the form gets the focus afterwards.
@@ -59,7 +61,7 @@ void FixParameters(AppContext& app, bool focusFlag, editor::EditorSurface& form,
 // kWritingToRamText. form is the active child (null for none); only the
 // parameter editor is downloaded. Returns DownloadAll's answer, or
 // kDownloadCancelled when nothing ran.
-int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress);
+int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress, bool store = true);
 
 // The editor's close command: commits, and when a marked value differs from the
 // controller's asks kOverwriteQuestion (Yes writes, No discards, Cancel keeps
