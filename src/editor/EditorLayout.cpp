@@ -410,6 +410,7 @@ constexpr RowSpec kRows[] = {
     Num(8, "LBAB", "LbAb", 6, "0 - 50%FS"),
     // Page 9
     Num(9, "STNO", "STno", 3, "1 - 255").in(kCommFrame),
+    // The form's load step appends three items to Combo1(8), so :COM keeps that index.
     List(9, ":COM", "CoM", kListCom).in(kCommFrame).pinned(8),
     Opt(9, "PCOL", "PCoL", "MODBUS", "ASCII").in(kCommFrame),
     Opt(9, ":SCC", "SCC", "rW", "r").in(kCommFrame),
@@ -454,6 +455,7 @@ constexpr RowSpec kRows[] = {
     Num(12, "LREM", "LrEM", 2, "0 - 1"),
     Num(12, "L=AT", "L=AT", 2, "0 - 1"),
     Label(12, ":RST", "rST"),
+    // CONT once more, as a list; the Con/rES pair on page 4 carries the same tag.
     List(12, "CONT", "ConT", kListContinue),
     // Page 13
     List(13, "COM1", "CoM1", kListCom1).offEnter(),
@@ -514,7 +516,7 @@ constexpr RowSpec kRows[] = {
     Label(13, "RJST", "rJST"),
     Label(13, "RJSF", "rJSF"),
     Label(13, "RJTY", "rJTy"),
-    // Mask frame
+    // Mask frame: the words DISP_1 to DISP_30 (DP01 to DP30)
     Hex(kOutsidePages, "DP01", "dP01").in(kMaskFrame).offEnter(),
     Hex(kOutsidePages, "DP02", "dP02").in(kMaskFrame).offEnter(),
     Hex(kOutsidePages, "DP03", "dP03").in(kMaskFrame).offEnter(),

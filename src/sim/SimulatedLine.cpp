@@ -130,9 +130,11 @@ QByteArray SimController::bytes(int address, int count) const {
 void SimController::seedFromDefinitions(const StationRecord& station, const QByteArray& typeCode20,
                                         const QByteArray& serial9) {
     std::fill(memory_.begin(), memory_.end(), uint8_t{0});
+    // A controller on the line carries its own address as its station number.
+    const int stationParam = FindParamByCode(station, "STNO");
     for (int p = 0; p < station.paramLimit(); ++p) {
         const ParamRecord& r = station.Params[static_cast<std::size_t>(p)];
-        const uint32_t v = static_cast<uint32_t>(r.DefaultValue);
+        const uint32_t v = static_cast<uint32_t>(p == stationParam ? stationNo : r.DefaultValue);
         if (oneByteType(r.DataType)) {
             setByte(r.Address, static_cast<uint8_t>(v & 0xFF));
         } else {

@@ -94,7 +94,8 @@ public:
     // Clears the memory, then puts the defaults of the definitions at their
     // addresses (one byte for DataType 3, 4 and 10, else two, high first), the
     // type code at "PILC_CODE+0" and the serial number at "SERIAL_NO", and takes
-    // the address of "TEST_CMD".
+    // the address of "TEST_CMD". The station number parameter ("STNO") holds
+    // stationNo, as on a controller set to that address.
     void seedFromDefinitions(const StationRecord& station,
                              const QByteArray& typeCode20 = "WNK1234ABCDE12345678",
                              const QByteArray& serial9 = "S00012345");

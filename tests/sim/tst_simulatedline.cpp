@@ -35,7 +35,7 @@ struct Station {
 };
 
 // Definitions with one- and two-byte values, the type code, the serial number and the store word.
-const QByteArray kDefinitions = "5,0\r\n"
+const QByteArray kDefinitions = "6,0\r\n"
                                 "0,64,0\r\n"
                                 "\"Sim map\"\r\n"
                                 "\":PVT\",\"INPUT_TYPE\",3,14,0,0,0,0,19,2,0,7\r\n"
@@ -43,7 +43,8 @@ const QByteArray kDefinitions = "5,0\r\n"
                                 "\"SVAL\",\"SV\",0,0,0,0,0,0,9999,6,0,1234\r\n"
                                 "\"PL01\",\"PILC_CODE+0\",6,0,0,0,0,0,255,20,0,0\r\n"
                                 "\"SNO.\",\"SERIAL_NO\",6,0,0,0,0,0,255,40,0,0\r\n"
-                                "\"TEST\",\"TEST_CMD\",8,0,0,0,0,0,65535,60,0,0\r\n";
+                                "\"TEST\",\"TEST_CMD\",8,0,0,0,0,0,65535,60,0,0\r\n"
+                                "\"STNO\",\"STATION_NO\",6,0,0,0,0,1,255,62,0,1\r\n";
 
 } // namespace
 
@@ -162,15 +163,16 @@ void TestSimulatedLine::seedsFromDefinitions() {
     test::Fixture f;
     f.writeFile("WNKG049.dat", kDefinitions);
     QVERIFY(LoadDefinitions(f.app, "WNKG049.dat"));
-    SimController c(1);
-    c.setByte(63, 0x55); // seeding starts from cleared memory
+    SimController c(7);
+    c.setByte(50, 0x55); // seeding starts from cleared memory
     c.seedFromDefinitions(f.app.current(), "ABCDEFGHIJKLMNOPQRST", "123456789");
     QCOMPARE(c.bytes(0, 8).toHex(' '), QByteArray("00 00 07 00 ff fb 04 d2"));
     QCOMPARE(c.bytes(20, 20), QByteArray("ABCDEFGHIJKLMNOPQRST"));
     QCOMPARE(c.bytes(40, 9), QByteArray("123456789"));
     QCOMPARE(c.byteAt(49), uint8_t(0));
-    QCOMPARE(c.byteAt(63), uint8_t(0));
+    QCOMPARE(c.byteAt(50), uint8_t(0));
     QCOMPARE(c.testCmdAddress, 60);
+    QCOMPARE(c.bytes(62, 2).toHex(), QByteArray("0007")); // its own address, not the default
 
     // A short type code is padded with blanks; definitions without the names leave the memory alone there.
     c.seedFromDefinitions(f.app.current(), "WNK", "S1");
