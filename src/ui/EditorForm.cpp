@@ -1,5 +1,7 @@
 #include "ui/EditorForm.h"
 
+#include "editor/EditorActions.h"
+#include "editor/EditorPopulation.h"
 #include "startup/AppContext.h"
 #include "ui/EditorFormSurface.h"
 
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -34,18 +37,17 @@ const QString WNK00Form1::kTag = QStringLiteral("Form1");
 namespace {
 
 // Sizes in pixels. Rows are compact; columns take the width of their widest row.
-constexpr int kMargin = 10;
-constexpr int kPitch = 25; // from one row to the next
-constexpr int kRowHeight = 22;
-constexpr int kLabelWidth = 48;
-constexpr int kGap = 3;
-constexpr int kFieldWidth = 64;
-constexpr int kMaskFieldWidth = 50;
-constexpr int kUnitWidth = 16;
-constexpr int kTimeWidth = 28;
-constexpr int kTimeUnitWidth = 12;
-constexpr int kColumnGap = 14;
-constexpr int kFrameLeft = 8, kFrameTop = 22; // a frame's rows start here inside it
+constexpr int kMargin = 8;
+constexpr int kPitch = 24; // from one row to the next
+constexpr int kRowHeight = 21;
+constexpr int kLabelWidth = 39;
+constexpr int kGap = 2;
+constexpr int kMinFieldWidth = 30;
+constexpr int kUnitWidth = 11;
+constexpr int kTimeWidth = 26;
+constexpr int kTimeUnitWidth = 11;
+constexpr int kColumnGap = 8;
+constexpr int kFrameLeft = 7, kFrameTop = 20; // a frame's rows start here inside it
 
 QFont formFont() {
     QFont f;
@@ -58,6 +60,15 @@ QFont formFont() {
 QString ControlName(ControlArray array, int index) {
     return editor::ControlArrayName(array) + QLatin1Char('_') + QString::number(index);
 }
+
+// Tabs with less padding, so that all fourteen fit above the widest page.
+class CompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) return 12;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 bool isFocusControl(ControlArray a) {
     switch (a) {
@@ -87,6 +98,7 @@ WNK00Form1::WNK00Form1(AppContext& app, QWidget* parent)
         if (c.background != editor::Rgb{} && widget(c.array, c.index))
             surface_->paintBackground(ControlRef{c.array, c.index}, c.background);
     installFilters();
+    editor::LoadEditorForm(app_, *surface_);
 }
 
 WNK00Form1::~WNK00Form1() = default;
@@ -127,7 +139,9 @@ void WNK00Form1::build() {
     tabs_ = new QTabWidget(this);
     tabs_->setUsesScrollButtons(false);
     tabs_->setElideMode(Qt::ElideNone);
-    tabs_->setDocumentMode(false);
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(tabs_);
+    tabs_->tabBar()->setStyle(tabStyle);
     for (const editor::PageLayout& p : layout_.pages) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("page_%1").arg(p.index));
@@ -139,10 +153,10 @@ void WNK00Form1::build() {
         if (c.array == ControlArray::SSTab1 || c.array == ControlArray::Frame2) createControl(c);
     for (const ControlLayout& c : layout_.controls)
         if (c.array != ControlArray::SSTab1 && c.array != ControlArray::Frame2) createControl(c);
+    placeRows();
+    placeFixed(); // with every tab shown, so that the strip has room for the hidden one
     for (const editor::PageLayout& p : layout_.pages)
         if (p.hiddenAtStart) tabs_->setTabVisible(p.index, false);
-    placeRows();
-    placeFixed();
     chainTabOrder();
 }
 
@@ -226,9 +240,11 @@ void WNK00Form1::createControl(const ControlLayout& c) {
 }
 
 void WNK00Form1::placeRows() {
-    // Widths per container and column: the code labels' and the value controls'.
+    // Per container and column: the code labels' width, the text fields' width
+    // and the widest value control. Everything is measured in the form's font.
     struct Column {
         int label = kLabelWidth;
+        int field = 0;
         int value = 0;
     };
     std::map<QWidget*, std::vector<Column>> columns;
@@ -236,45 +252,53 @@ void WNK00Form1::placeRows() {
     QFont boldFont = font();
     boldFont.setBold(true);
     const QFontMetrics bold(boldFont);
+    const int digit = plain.horizontalAdvance(QLatin1Char('0'));
 
     const auto container = [this](const RowLayout& r) -> QWidget* {
         if (r.frame != editor::kNoFrame) return widget(ControlArray::Frame2, r.frame);
         return pages_[static_cast<std::size_t>(r.page)];
     };
-    const auto valueWidth = [&](const RowLayout& r) {
+    const auto fieldWidth = [&](const RowLayout& r) {
+        return std::max(kMinFieldWidth, digit * r.maxLength + 10);
+    };
+    const auto valueWidth = [&](const RowLayout& r, const Column& col) {
         switch (r.kind) {
         case RowKind::LabelOnly:
         case RowKind::Pilc: // its field lies below the tab strip
             return 0;
         case RowKind::Number:
-        case RowKind::Hex: {
-            const bool hasUnit = !r.unit.isEmpty();
-            return (r.frame == editor::kMaskFrame ? kMaskFieldWidth : kFieldWidth) +
-                   (hasUnit ? kGap + kUnitWidth : 0);
-        }
+        case RowKind::Hex:
+            return col.field + (r.unit.isEmpty() ? 0 : 1 + kUnitWidth);
         case RowKind::List: {
             int widest = 0;
             for (const QString& item : r.items + r.itemsAppendedAtLoad)
                 widest = std::max(widest, plain.horizontalAdvance(item));
-            return std::max(kFieldWidth, widest + 34);
+            return std::max(kMinFieldWidth, widest + 30);
         }
         case RowKind::Option: {
             const QWidget* on = widget(ControlArray::OnButton, r.valueIndex);
             const QWidget* off = widget(ControlArray::OffButton, r.valueIndex);
-            return on->sizeHint().width() + off->sizeHint().width() + 8;
+            return on->sizeHint().width() + off->sizeHint().width() + 6;
         }
         case RowKind::Time:
             return 2 * (kTimeWidth + 1 + kTimeUnitWidth) + kGap;
         }
         return 0;
     };
-
-    for (const RowLayout& r : layout_.rows) {
+    const auto columnOf = [&](const RowLayout& r) -> Column& {
         auto& cols = columns[container(r)];
         if (static_cast<int>(cols.size()) <= r.column) cols.resize(static_cast<std::size_t>(r.column) + 1);
-        Column& col = cols[static_cast<std::size_t>(r.column)];
-        col.label = std::max(col.label, bold.horizontalAdvance(r.caption) + 10);
-        col.value = std::max(col.value, valueWidth(r));
+        return cols[static_cast<std::size_t>(r.column)];
+    };
+    for (const RowLayout& r : layout_.rows) {
+        Column& col = columnOf(r);
+        col.label = std::max(col.label, bold.horizontalAdvance(r.caption) + 8);
+        if (r.kind == RowKind::Number || r.kind == RowKind::Hex)
+            col.field = std::max(col.field, fieldWidth(r));
+    }
+    for (const RowLayout& r : layout_.rows) {
+        Column& col = columnOf(r);
+        col.value = std::max(col.value, valueWidth(r, col));
     }
 
     // Column origins and the space each container needs.
@@ -312,25 +336,23 @@ void WNK00Form1::placeRows() {
         case RowKind::Pilc:
             break;
         case RowKind::Number:
-        case RowKind::Hex: {
-            const int w = r.frame == editor::kMaskFrame ? kMaskFieldWidth : kFieldWidth;
-            place(widget(ControlArray::Text1, r.valueIndex), vx, y, w);
+        case RowKind::Hex:
+            place(widget(ControlArray::Text1, r.valueIndex), vx, y, col.field);
             // Its unit label (Label1 or LaDlyUnit) belongs to the same row.
             for (const ControlLayout& c : layout_.controls)
                 if (c.row == r.row && (c.array == ControlArray::Label1 || c.array == ControlArray::LaDlyUnit))
-                    place(widget(c.array, c.index), vx + w + kGap, y, kUnitWidth);
+                    place(widget(c.array, c.index), vx + col.field + 1, y, kUnitWidth);
             break;
-        }
         case RowKind::List:
-            place(widget(ControlArray::Combo1, r.valueIndex), vx, y, valueWidth(r));
+            place(widget(ControlArray::Combo1, r.valueIndex), vx, y, valueWidth(r, col));
             break;
         case RowKind::Option: {
             QWidget* on = widget(ControlArray::OnButton, r.valueIndex);
             QWidget* off = widget(ControlArray::OffButton, r.valueIndex);
             const int onWidth = on->sizeHint().width();
-            place(widget(ControlArray::Frame1, r.valueIndex), vx, y, valueWidth(r));
-            on->setGeometry(2, 0, onWidth, kRowHeight);
-            off->setGeometry(2 + onWidth + 4, 0, off->sizeHint().width(), kRowHeight);
+            place(widget(ControlArray::Frame1, r.valueIndex), vx, y, valueWidth(r, col));
+            on->setGeometry(1, 0, onWidth, kRowHeight);
+            off->setGeometry(1 + onWidth + 4, 0, off->sizeHint().width(), kRowHeight);
             break;
         }
         case RowKind::Time: {
@@ -367,13 +389,15 @@ void WNK00Form1::placeFixed() {
     tabs_->setGeometry(6, 6, width, barHeight + pageSize.height() + 6);
 
     int right = tabs_->geometry().right();
+    int bottom = tabs_->geometry().bottom();
     if (QWidget* mask = widget(ControlArray::Frame2, editor::kMaskFrame)) {
-        mask->move(right + 8, tabs_->y() + barHeight - 4);
+        mask->move(right + 6, tabs_->y());
         right = mask->geometry().right();
+        bottom = std::max(bottom, mask->geometry().bottom());
     }
 
     // The type code and the serial number below the tab strip.
-    const int y = tabs_->geometry().bottom() + 8;
+    const int y = tabs_->geometry().bottom() + 6;
     int x = 10;
     const auto caption = [&](int index) {
         if (QWidget* t = widget(ControlArray::PilcT, index)) {
@@ -392,7 +416,7 @@ void WNK00Form1::placeFixed() {
     field(0, 190);
     caption(1);
     field(1, 100);
-    size_ = QSize(std::max(right, x) + 8, y + kRowHeight + 8);
+    size_ = QSize(std::max(right, x) + 6, std::max(bottom, y + kRowHeight) + 6);
     setMinimumSize(size_);
     resize(size_);
 }
@@ -449,17 +473,23 @@ void WNK00Form1::closeEvent(QCloseEvent* e) {
         return;
     }
     // The editor is never closed by its close box: the main window decides.
-    e->ignore();
-    if (queryUnload_) queryUnload_(this);
+    if (!editor::HandleEditorCloseRequest([this] {
+            if (queryUnload_) queryUnload_(this);
+        }))
+        e->ignore();
 }
 
 void WNK00Form1::activateEditor() {
     ++busy_;
-    // Wired to the editor core.
+    editor::ActivateEditor(app_, *surface_);
     --busy_;
 }
 
-void WNK00Form1::commitActiveEdit() {}
+void WNK00Form1::commitActiveEdit() {
+    ++busy_;
+    editor::CommitActiveEdit(app_, *surface_);
+    --busy_;
+}
 
 // ---------------------------------------------------------------- events
 
@@ -493,16 +523,99 @@ bool WNK00Form1::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-bool WNK00Form1::handleKeyPress(QObject*, QKeyEvent*) {
-    return false;
+bool WNK00Form1::handleKeyPress(QObject* watched, QKeyEvent* key) {
+    if (replacingKey_ || !acceptsEvents()) return false;
+    // The window sees every key before its controls: Enter moves on, and the
+    // modifier combinations show or hide the adjustment page.
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        editor::MoveFocusOnEnter(*surface_);
+        return true;
+    }
+    Qt::KeyboardModifiers held = key->modifiers();
+    // The modifier being pressed counts as held; platforms differ in reporting it.
+    if (key->key() == Qt::Key_Shift) held |= Qt::ShiftModifier;
+    if (key->key() == Qt::Key_Control) held |= Qt::ControlModifier;
+    if (key->key() == Qt::Key_Alt) held |= Qt::AltModifier;
+    editor::ApplyModifierKeys(app_, *surface_, held.testFlag(Qt::ShiftModifier),
+                              held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier));
+
+    // Characters typed into a text field pass the key filter.
+    const auto c = controlOf(watched);
+    if (!c || (c->array != ControlArray::Text1 && c->array != ControlArray::TimeH &&
+               c->array != ControlArray::TimeM))
+        return false;
+    const QString text = key->text();
+    if (text.size() != 1 || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
+    const QChar typed = text.front();
+    if (!typed.isPrint() && typed.unicode() >= 0x20) return false; // Delete and the like are no characters
+    const std::optional<QChar> passed = editor::FilterEditorKey(app_, *surface_, *c, typed);
+    if (!passed) return true;
+    if (*passed == typed) return false;
+    QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), QString(*passed), key->isAutoRepeat());
+    replacingKey_ = true;
+    QCoreApplication::sendEvent(watched, &replaced);
+    replacingKey_ = false;
+    return true;
 }
 
-void WNK00Form1::focusLost(ControlRef, Qt::FocusReason) {}
+// Focus moves that are no edit of the user's: the window losing or regaining the
+// front (a message box included) and a list opening its drop-down.
+static bool IsWindowFocusMove(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
 
-void WNK00Form1::focusGained(ControlRef, Qt::FocusReason) {}
+void WNK00Form1::focusLost(ControlRef c, Qt::FocusReason reason) {
+    if (c.array == ControlArray::OnButton || c.array == ControlArray::OffButton) optionChecked_.reset();
+    if (!acceptsEvents() || IsWindowFocusMove(reason)) return;
+    ++busy_;
+    switch (c.array) {
+    case ControlArray::Text1:
+        editor::CheckTextEdit(app_, *surface_, c);
+        break;
+    case ControlArray::TimeH:
+    case ControlArray::TimeM:
+        editor::CheckTimeEdit(app_, *surface_, c, c.index);
+        break;
+    case ControlArray::Combo1:
+        editor::CheckListEdit(app_, *surface_, c);
+        break;
+    default:
+        break;
+    }
+    --busy_;
+}
 
-void WNK00Form1::optionClicked(ControlRef) {}
+void WNK00Form1::focusGained(ControlRef c, Qt::FocusReason reason) {
+    if (c.array != ControlArray::OnButton && c.array != ControlArray::OffButton) return;
+    if (!acceptsEvents() || IsWindowFocusMove(reason)) return;
+    // A button takes a value when it is clicked or reached while selected (Enter
+    // and Tab go to the selected one). Qt may also hand the focus to the other
+    // button of a pair when a page turns: that is no choice of the user's.
+    if (reason != Qt::MouseFocusReason && !surface_->isChecked(c)) return;
+    ++busy_;
+    optionChecked_ = c;
+    editor::CheckOptionEdit(app_, *surface_, c);
+    --busy_;
+}
 
-void WNK00Form1::labelClicked(int) {}
+void WNK00Form1::optionClicked(ControlRef c) {
+    // A click whose press gave the button the focus has been checked then; a
+    // selection by the keyboard (arrows, space) is checked here.
+    if (optionChecked_ == c) {
+        optionChecked_.reset();
+        return;
+    }
+    if (!acceptsEvents()) return;
+    ++busy_;
+    editor::CheckOptionEdit(app_, *surface_, c);
+    --busy_;
+}
+
+void WNK00Form1::labelClicked(int row) {
+    if (!acceptsEvents()) return;
+    ++busy_;
+    editor::ToggleMask(app_, *surface_, row);
+    --busy_;
+}
 
 } // namespace wnk::ui

@@ -102,6 +102,7 @@ private:
     std::function<void(QWidget*)> queryUnload_;
     QPointer<QMdiSubWindow> subWindow_;
     int busy_ = 0; // a check, a population or a focus move of the form's own is running
+    bool replacingKey_ = false;
     std::optional<editor::ControlRef> optionChecked_; // option button whose focus gain ran its check
 };
 

@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -109,19 +111,40 @@ bool WNK00Form1::Surface::exists(ControlRef c) const {
 }
 
 QString WNK00Form1::Surface::tag(ControlRef c) const {
-    const QWidget* w = at(c);
-    return w ? w->property("Tag").toString() : QString();
+    // Tags are fixed by the layout; reading them is the hottest call of a whole-form pass.
+    const editor::ControlLayout* l = at(c) ? form_.layout_.control(c.array, c.index) : nullptr;
+    return l ? l->tag : QString();
 }
 
 QString WNK00Form1::Surface::text(ControlRef c) const {
-    const QWidget* w = at(c);
+    QWidget* w = at(c);
     if (!w) return {};
-    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
-    if (auto* b = qobject_cast<const QRadioButton*>(w)) return b->text();
-    if (auto* box = qobject_cast<const QComboBox*>(w)) return box->currentText();
-    if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
-    if (auto* t = qobject_cast<const QTabWidget*>(w)) return t->tabText(t->currentIndex());
+    switch (c.array) {
+    case ControlArray::Text1:
+    case ControlArray::TimeH:
+    case ControlArray::TimeM:
+    case ControlArray::Pilc:
+        return static_cast<QLineEdit*>(w)->text();
+    case ControlArray::Combo1:
+        return static_cast<QComboBox*>(w)->currentText();
+    case ControlArray::OnButton:
+    case ControlArray::OffButton:
+        return static_cast<QRadioButton*>(w)->text();
+    case ControlArray::Frame2:
+        return static_cast<QGroupBox*>(w)->title();
+    case ControlArray::SSTab1:
+        return form_.tabs_->tabText(form_.tabs_->currentIndex());
+    case ControlArray::Frame1:
+    case ControlArray::ChangMark:
+        return {};
+    case ControlArray::Block1Para:
+    case ControlArray::LaRampUnitH:
+    case ControlArray::LaRampUnitL:
+    case ControlArray::LaDlyUnit:
+    case ControlArray::Label1:
+    case ControlArray::PilcT:
+        return static_cast<QLabel*>(w)->text();
+    }
     return {};
 }
 
@@ -280,6 +303,15 @@ int WNK00Form1::Surface::maxLength(ControlRef c) const {
 int WNK00Form1::Surface::tabPosition(ControlRef c) const {
     const editor::ControlLayout* l = form_.layout_.control(c.array, c.index);
     return l ? l->tabPosition : editor::kNoTabPosition;
+}
+
+bool WNK00Form1::Surface::isActiveWindow() const {
+    // In the frame: the active child of an active frame. Alone: the active window.
+    if (form_.subWindow_) {
+        const QMdiArea* area = form_.subWindow_->mdiArea();
+        return area && area->activeSubWindow() == form_.subWindow_ && form_.window()->isActiveWindow();
+    }
+    return form_.isActiveWindow();
 }
 
 std::optional<ControlRef> WNK00Form1::Surface::activeControl() const {

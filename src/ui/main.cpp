@@ -14,8 +14,8 @@ namespace {
 class BoxAnswers : public wnk::UserAnswers {
 public:
     int ask(const wnk::Prompt& prompt) override {
-        QMessageBox box(QMessageBox::NoIcon, prompt.title.isEmpty() ? QStringLiteral("WNK Setkeeper") : prompt.title,
-                        prompt.text);
+        QMessageBox box(QMessageBox::NoIcon,
+                        prompt.title.isEmpty() ? QStringLiteral("WNK Setkeeper") : prompt.title, prompt.text);
         if (prompt.icon == wnk::Icon::Exclamation) box.setIcon(QMessageBox::Warning);
         box.exec();
         return wnk::kAnswerOk;
@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     BoxAnswers answers;
     wnk::SingleInstance instance;
     if (!instance.acquired()) {
-        answers.ask(wnk::Prompt{wnk::kAlreadyOpenedText, wnk::Buttons::Ok, wnk::Icon::Exclamation, QString()});
+        answers.ask(
+            wnk::Prompt{wnk::kAlreadyOpenedText, wnk::Buttons::Ok, wnk::Icon::Exclamation, QString()});
         return 0;
     }
     wnk::RealClock clock;
