@@ -69,6 +69,11 @@ public:
     // The control that has the focus, if any; giving the focus shows its page.
     virtual std::optional<ControlRef> activeControl() const = 0;
     virtual void setFocus(ControlRef c) = 0;
+
+    // True while the form is the application's active window (the active child of
+    // the main window). The edit checks run only then, so that a focus change
+    // caused by another window or a message box does not check a field twice.
+    virtual bool isActiveWindow() const { return true; }
 };
 
 } // namespace wnk::editor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CommState.h"
+#include "editor/EditorState.h"
 #include "model/StationTable.h"
 #include "startup/Settings.h"
 #include "startup/UserAnswers.h"
@@ -31,6 +32,7 @@ public:
     Settings settings;
     CommState comm;
     ValueState values;
+    EditorState editor;
 
     StationTable& stations() { return *stations_; }
     const StationTable& stations() const { return *stations_; }

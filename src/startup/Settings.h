@@ -22,6 +22,7 @@ struct Settings {
     bool MessageFileFailed = false;
     bool DefinitionsLoaded = false;
     bool ForceLoad = false;
+    bool DownloadActive = false; // the main window's download command is running
     QString DefinitionFileName;
     int16_t CurrentStation = 0;
     std::array<int16_t, 4> CommParamIndexes{-1, -1, -1, -1};

@@ -1,0 +1,468 @@
+#include "editor/EditorPopulation.h"
+
+#include "editor/EditorRules.h"
+#include "editor/EditorSupport.h"
+#include "startup/AppContext.h"
+#include "values/Codec.h"
+#include "values/Lookup.h"
+#include "values/NumberText.h"
+
+#include <algorithm>
+#include <string>
+
+namespace wnk::editor {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kMaskWords = 32;
+constexpr int32_t kShowAllBit = 32768;
+constexpr int kFirstAnalogueInput = 15; // input types from here on are voltage and current inputs
+
+bool isSet(int16_t flag) {
+    return flag != 0;
+}
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Sets target from the Value of the parameter named name, when the table holds it.
+bool copyByName(const StationRecord& s, const char* name, int32_t& target) {
+    const int p = FindParamByName(s, name);
+    if (!IsParamIndex(s, p)) return false;
+    target = s.Params[static_cast<std::size_t>(p)].Value;
+    return true;
+}
+
+bool isAnalogueInput(int32_t type) {
+    return type >= kFirstAnalogueInput && type <= 19;
+}
+
+// Whether p's mask bit leaves its row available.
+bool maskAllows(const StationRecord& s, const ParamRecord& p) {
+    if (p.MaskWordIndex + p.MaskBit == 0) return true;
+    // A mask word or bit outside the 32 words of 32 bits masks nothing.
+    if (p.MaskWordIndex < 0 || p.MaskWordIndex >= kMaskWords || p.MaskBit >= 32) return true;
+    return ((static_cast<uint32_t>(s.OptionMasks[static_cast<std::size_t>(p.MaskWordIndex)]) >> p.MaskBit) &
+            1u) == 0;
+}
+
+void showTimeParts(AppContext& app, EditorSurface& form, int k, int p) {
+    const int32_t v = Param(app, p).Value;
+    form.setText({ControlArray::TimeH, k}, QString::number(v / 60));
+    form.setText({ControlArray::TimeM, k}, QString::number(v % 60));
+}
+
+int askLimited(AppContext& app, int message) {
+    return app.showMessage(message, Buttons::YesNo);
+}
+
+} // namespace
+
+void ReloadKeySettings(AppContext& app) {
+    StationRecord& s = app.current();
+    copyByName(s, "INPUT_TYPE", s.KeyInputType);
+    int32_t d = s.KeyDecimalPoint;
+    if (copyByName(s, "DP_POS", d)) {
+        if (d == 2 && s.KeyInputType < kFirstAnalogueInput) d = 1;
+        s.KeyDecimalPoint = d;
+    }
+    copyByName(s, "SV_LIM_L", s.KeyRangeLow);
+    copyByName(s, "SV_LIM_H", s.KeyRangeHigh);
+    copyByName(s, "SV_LIMIT_L", s.KeySvLow);
+    copyByName(s, "SV_LIMIT_H", s.KeySvHigh);
+    copyByName(s, "ALM_H_TYPE", s.KeyAlarmType[1]);
+    copyByName(s, "ALM_L_TYPE", s.KeyAlarmType[2]);
+    copyByName(s, "ALM_3_TYPE", s.KeyAlarmType[3]);
+    copyByName(s, "ALM_4_TYPE", s.KeyAlarmType[4]);
+    copyByName(s, "ALM_5_TYPE", s.KeyAlarmType[5]);
+    copyByName(s, "VAT_HLIM_L", s.KeyOut1Low);
+    copyByName(s, "VAT_HLIM_H", s.KeyOut1High);
+    copyByName(s, "VAT_CLIM_L", s.KeyOut2Low);
+    copyByName(s, "VAT_CLIM_H", s.KeyOut2High);
+    copyByName(s, "AO_SCAL_BS_SPN", s.KeyAoLow);
+    copyByName(s, "AO_SCAL_BS_SPN+2", s.KeyAoHigh);
+}
+
+void PopulateEditor(AppContext& app, EditorSurface& form) {
+    ReloadKeySettings(app);
+    const CodeIndex codes(app.current());
+
+    ForEach(form, ControlArray::Text1, [&](ControlRef c) {
+        const int p = codes.find(form.tag(c));
+        if (IsKnown(app, p)) form.setText(c, FormatParamValue(app, p));
+    });
+    if (form.formTag() == kEditorFormTag)
+        ForEach(form, ControlArray::TimeH, [&](ControlRef c) {
+            const int p = codes.find(form.tag(c));
+            if (IsKnown(app, p)) showTimeParts(app, form, c.index, p);
+        });
+    ForEach(form, ControlArray::Combo1,
+            [&](ControlRef c) { ShowListValueAt(app, form, c, codes.find(form.tag(c))); });
+    ForEach(form, ControlArray::OnButton, [&](ControlRef on) {
+        const ControlRef off{ControlArray::OffButton, on.index};
+        if (form.exists(off)) ShowButtonValueAt(app, form, on, off, codes.find(form.tag(on)));
+    });
+    ForEach(form, ControlArray::Pilc, [&](ControlRef c) {
+        const int p = codes.find(form.tag(c));
+        if (IsKnown(app, p))
+            form.setText(c, FormatParamValue(app, p));
+        else
+            form.setVisible(c, false);
+    });
+    DisableCommControls(app, form);
+}
+
+void RefreshRows(AppContext& app, EditorSurface& form) {
+    StationRecord& s = app.current();
+    for (int i = 0; i < kMaskWords; ++i) {
+        const int p = FindParamByName(s, "DISP_" + std::to_string(i));
+        if (!IsParamIndex(s, p)) {
+            s.OptionMaskSelector = i - 1;
+            break;
+        }
+        s.OptionMasks[static_cast<std::size_t>(i)] = s.Params[static_cast<std::size_t>(p)].Value;
+    }
+    // Without a single mask word (no "DISP_0") there is no show-all bit either.
+    const bool showAll = s.OptionMaskSelector >= 0 && s.OptionMaskSelector < kMaskWords &&
+                         (s.OptionMasks[static_cast<std::size_t>(s.OptionMaskSelector)] & kShowAllBit) != 0;
+
+    const CodeIndex codes(s);
+    const TagControls controls(form);
+    const auto& comm = app.settings.CommParamIndexes;
+    ForEach(form, ControlArray::Block1Para, [&](ControlRef label) {
+        const int p = codes.find(form.tag(label));
+        const bool known = IsParamIndex(s, p);
+        const bool available = showAll || !known || maskAllows(s, s.Params[static_cast<std::size_t>(p)]);
+        SetRowAvailability(form, label.index, available, &controls);
+
+        const ControlRef mark{ControlArray::ChangMark, label.index};
+        if (isSet(s.DataState)) {
+            if (known) {
+                const bool listed = std::find(comm.begin(), comm.end(), p) != comm.end();
+                const ParamRecord& param = s.Params[static_cast<std::size_t>(p)];
+                if (!listed) form.setVisible(mark, param.Value != param.ReadValue);
+            } else {
+                form.setVisible(mark, false); // a code the table does not hold has no value to differ
+            }
+        } else {
+            form.setVisible(mark, false);
+        }
+        if (known) RefreshUnits(app, form, p);
+    });
+    app.settings.CommParamIndexes.fill(-1);
+}
+
+void SetRowAvailability(EditorSurface& form, int label, bool available) {
+    detail::SetRowAvailability(form, label, available, nullptr);
+}
+
+void detail::SetRowAvailability(EditorSurface& form, int label, bool available, const TagControls* controls) {
+    const ControlRef ref{ControlArray::Block1Para, label};
+    if (!form.exists(ref)) return;
+    const Rgb back = form.backColour(ref);
+    std::optional<ColourFamily> family;
+    for (ColourFamily f : {ColourFamily::Cyan, ColourFamily::Green, ColourFamily::Yellow})
+        if (back == LightColour(f) || back == DarkColour(f)) family = f;
+    if (!family) return;
+    form.setBackColour(ref, available ? LightColour(*family) : DarkColour(*family));
+
+    const Rgb field = available ? kAvailableFieldColour : kUnavailableFieldColour;
+    const QString tag = form.tag(ref);
+    const auto colour = [&](ControlRef c) {
+        form.setBackColour(c, field);
+        if (c.array == ControlArray::TimeH) form.setBackColour({ControlArray::TimeM, c.index}, field);
+    };
+    if (controls) {
+        if (const auto* found = controls->find(tag))
+            for (ControlRef c : *found) colour(c);
+        return;
+    }
+    for (ControlArray array : {ControlArray::Text1, ControlArray::Combo1, ControlArray::TimeH})
+        ForEach(form, array, [&](ControlRef c) {
+            if (form.tag(c) == tag) colour(c);
+        });
+}
+
+void RefreshParamMarks(AppContext& app, EditorSurface& form, int p) {
+    if (!IsKnown(app, p)) return;
+    const StationRecord& s = app.current();
+    const ParamRecord& param = Param(app, p);
+    if (isSet(s.DataState))
+        ForEach(form, ControlArray::Block1Para, [&](ControlRef label) {
+            if (CodeOf(form.tag(label)) == param.Code)
+                form.setVisible({ControlArray::ChangMark, label.index}, param.Value != param.ReadValue);
+        });
+    RefreshUnits(app, form, p);
+}
+
+void RefreshUnits(AppContext& app, EditorSurface& form, int p) {
+    if (!IsKnown(app, p)) return;
+    const ParamRecord& param = Param(app, p);
+    const std::string_view code = param.Code.view();
+    if (code == "TIMU") {
+        const bool minutes = param.Value != 0;
+        ForEach(form, ControlArray::LaRampUnitH, [&](ControlRef c) {
+            form.setText(c, minutes ? QStringLiteral("m") : QStringLiteral("h"));
+            form.setText({ControlArray::LaRampUnitL, c.index},
+                         minutes ? QStringLiteral("s") : QStringLiteral("m"));
+            form.setToolTip({ControlArray::TimeH, c.index},
+                            minutes ? QStringLiteral("0 - 99 m") : QStringLiteral("0 - 99 h"));
+            form.setToolTip({ControlArray::TimeM, c.index},
+                            minutes ? QStringLiteral("0 - 59 s") : QStringLiteral("0 - 59 m"));
+        });
+        return;
+    }
+    if (code.size() == 4 && code.substr(0, 2) == "DL" && code[3] == 'U' && code[2] >= '1' && code[2] <= '5') {
+        const int n = code[2] - '0';
+        const bool minutes = param.Value == 1;
+        form.setText({ControlArray::LaDlyUnit, n - 1}, minutes ? QStringLiteral("m") : QStringLiteral("S"));
+        if (const auto field = FirstWithTag(form, ControlArray::Text1, QStringLiteral("DLY%1").arg(n)))
+            form.setToolTip(*field, minutes ? QStringLiteral("0 - 9999m") : QStringLiteral("0 - 9999s"));
+    }
+}
+
+void CheckTextEdit(AppContext& app, EditorSurface& form, ControlRef field) {
+    if (!form.isActiveWindow()) return;
+    CheckTextEditNow(app, form, field);
+}
+
+void detail::CheckTextEditNow(AppContext& app, EditorSurface& form, ControlRef field) {
+    const QString tag = form.tag(field);
+    app.values.EditingSvValue = IsSvCode(tag) ? 1 : 0;
+    const int p = FindParamByCode(app.current(), CodeOf(tag).view());
+    if (!IsKnown(app, p)) return; // a field of no parameter stores nothing
+    ParamRecord& param = Param(app, p);
+    const QString text = form.text(field);
+    const bool valid =
+        param.DataType == 8 ? ReadHexText(text, true).has_value() : ReadDecimalText(text, true).has_value();
+    if (!valid) {
+        app.showMessage(12);
+    } else {
+        const bool quietly = app.settings.DownloadActive;
+        int32_t v = ParseParamValue(app, text, p);
+        if (app.values.LimitFlag != 0)
+            v = quietly || askLimited(app, 13) == kAnswerYes ? app.values.LimitedValue : param.Value;
+        v = CrossLimit(app, v, form, field);
+        if (app.values.LimitFlag != 0)
+            v = quietly || askLimited(app, 15) == kAnswerYes ? app.values.LimitedValue : param.Value;
+        param.Value = v;
+    }
+    form.setText(field, FormatParamValue(app, p));
+    if (form.formTag() == kEditorFormTag) {
+        AfterParamEdit(app, form, p);
+        RefreshParamMarks(app, form, p);
+    }
+}
+
+void CheckTimeEdit(AppContext& app, EditorSurface& form, ControlRef field, int k) {
+    if (!form.isActiveWindow()) return;
+    const ControlRef hoursField{ControlArray::TimeH, k};
+    const ControlRef minutesField{ControlArray::TimeM, k};
+    const int p = FindParamByCode(app.current(), CodeOf(form.tag(hoursField)).view());
+    if (!IsKnown(app, p)) return;
+    ParamRecord& param = Param(app, p);
+    const bool hours = field.array == ControlArray::TimeH;
+    const ControlRef own = hours ? hoursField : minutesField;
+    const auto showStored = [&] {
+        form.setText(own, QString::number(hours ? param.Value / 60 : param.Value % 60));
+        RefreshParamMarks(app, form, p);
+    };
+
+    const auto typed = ReadDecimalText(form.text(own), true);
+    if (!typed) {
+        app.showMessage(12);
+        showStored();
+        return;
+    }
+    const int32_t n = SaturateToInt32(RoundDecimal(*typed, 0, Rounding::HalfEven));
+    int32_t part = 0;
+    int64_t total = 0;
+    if (hours) {
+        part = ClampToLimits(app, n, 99, 0);
+        total = int64_t(WholeNumber(form.text(minutesField))) + 60 * int64_t(part);
+    } else {
+        part = ClampToLimits(app, n, 59, 0);
+        total = int64_t(part) + 60 * int64_t(WholeNumber(form.text(hoursField)));
+    }
+    if (app.values.LimitFlag != 0 && askLimited(app, 13) != kAnswerYes) {
+        showStored();
+        return;
+    }
+    form.setText(own, QString::number(part));
+    param.Value = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+    RefreshParamMarks(app, form, p);
+}
+
+void CheckListEdit(AppContext& app, EditorSurface& form, ControlRef list) {
+    if (!form.isActiveWindow()) return;
+    const int p = FindParamByCode(app.current(), CodeOf(form.tag(list)).view());
+    if (!IsKnown(app, p)) return;
+    Param(app, p).Value = form.listIndex(list);
+    AfterParamEdit(app, form, p);
+    RefreshParamMarks(app, form, p);
+}
+
+void CheckOptionEdit(AppContext& app, EditorSurface& form, ControlRef button) {
+    const int p = FindParamByCode(app.current(), CodeOf(form.tag(button)).view());
+    if (!IsKnown(app, p)) return;
+    Param(app, p).Value = button.array == ControlArray::OnButton ? 1 : 0;
+    AfterParamEdit(app, form, p);
+    RefreshParamMarks(app, form, p);
+}
+
+void AfterParamEdit(AppContext& app, EditorSurface& form, int p) {
+    if (!IsKnown(app, p)) return;
+    StationRecord& s = app.current();
+    const ParamRecord& param = Param(app, p);
+    const std::string_view name = param.Name.trimmedRight();
+    const int32_t v = param.Value;
+
+    struct Copy {
+        std::string_view name;
+        int32_t* target;
+        bool reparse;
+    };
+    const Copy copies[] = {
+        {"SV_LIM_L", &s.KeyRangeLow, true},        {"SV_LIM_H", &s.KeyRangeHigh, true},
+        {"SV_LIMIT_L", &s.KeySvLow, true},         {"SV_LIMIT_H", &s.KeySvHigh, true},
+        {"ALM_H_TYPE", &s.KeyAlarmType[1], true},  {"ALM_L_TYPE", &s.KeyAlarmType[2], true},
+        {"ALM_3_TYPE", &s.KeyAlarmType[3], true},  {"ALM_4_TYPE", &s.KeyAlarmType[4], true},
+        {"ALM_5_TYPE", &s.KeyAlarmType[5], true},  {"VAT_HLIM_L", &s.KeyOut1Low, false},
+        {"VAT_HLIM_H", &s.KeyOut1High, false},     {"VAT_CLIM_L", &s.KeyOut2Low, false},
+        {"VAT_CLIM_H", &s.KeyOut2High, false},     {"AO_SCAL_BS_SPN", &s.KeyAoLow, false},
+        {"AO_SCAL_BS_SPN+2", &s.KeyAoHigh, false},
+    };
+
+    if (name == "DP_POS") {
+        DecimalPointChanged(app, form, p);
+        ReparseRangeValues(app, form);
+    } else if (name == "INPUT_TYPE") {
+        const int32_t old = s.KeyInputType;
+        s.KeyInputType = v;
+        const int dp = FindParamByName(s, "DP_POS");
+        // With two decimals set, crossing between sensor and analogue inputs changes
+        // how many decimals the range shows.
+        if (IsParamIndex(s, dp) && s.Params[static_cast<std::size_t>(dp)].Value == 2 &&
+            ((isAnalogueInput(v) && old < kFirstAnalogueInput) ||
+             (isAnalogueInput(old) && !isAnalogueInput(v)))) {
+            DecimalPointChanged(app, form, dp);
+            ReparseRangeValues(app, form);
+        }
+    } else if (name.substr(0, 5) == "DISP_") {
+        RefreshRows(app, form);
+    } else {
+        for (const Copy& c : copies) {
+            if (c.name != name) continue;
+            *c.target = v;
+            if (c.reparse) ReparseRangeValues(app, form);
+            break;
+        }
+    }
+    PopulateEditor(app, form);
+}
+
+void DecimalPointChanged(AppContext& app, EditorSurface& form, int p) {
+    if (!IsKnown(app, p)) return;
+    StationRecord& s = app.current();
+    int32_t d = Param(app, p).Value;
+    const bool sensor = s.KeyInputType < kFirstAnalogueInput;
+    if (sensor && d == 2) d = 1;
+    const auto setWorkRange = [&s](int32_t high, int32_t low) {
+        s.WorkHighLimit = high;
+        s.WorkLowLimit = low;
+    };
+    QString range;
+    if (d == 1) {
+        range = QStringLiteral("-199.9 - 999.9");
+        if (!sensor) setWorkRange(1000, -200);
+    } else if (d == 2) {
+        range = QStringLiteral("-19.99 - 99.99");
+        setWorkRange(100, -20); // only analogue inputs keep two decimals
+    } else {
+        range = QStringLiteral("-1999 - 9999");
+        if (!sensor) setWorkRange(9999, -1999);
+    }
+
+    bool low = false, high = false;
+    const int n = form.count(ControlArray::Text1);
+    for (int k = 0; k < n && !(low && high); ++k) {
+        const ControlRef c{ControlArray::Text1, k};
+        if (!form.exists(c)) continue;
+        const QString tag = form.tag(c);
+        if ((tag == u":PVB" && !low) || (tag == u":PVF" && !high)) {
+            form.setToolTip(c, range);
+            (tag == u":PVB" ? low : high) = true;
+        }
+    }
+
+    if (sensor) {
+        const int32_t previous = s.KeyDecimalPoint == 2 ? 1 : s.KeyDecimalPoint;
+        if (d != previous) {
+            const int lo = FindParamByName(s, "SV_LIM_L");
+            const int hi = FindParamByName(s, "SV_LIM_H");
+            for (const int q : {lo, hi}) {
+                if (!IsParamIndex(s, q)) continue;
+                int32_t& value = s.Params[static_cast<std::size_t>(q)].Value;
+                // One decimal fewer rounds to the nearest count; one more keeps the
+                // range within what the display can show.
+                if (d == 0)
+                    value = static_cast<int32_t>(floorDiv(int64_t(value) + 5, 10));
+                else if (d == 1)
+                    value = static_cast<int32_t>(std::clamp<int64_t>(int64_t(value) * 10, -1999, 9999));
+            }
+            if (d == 0) setWorkRange(9999, -1999);
+            if (d == 1) setWorkRange(1000, -200);
+            if (IsParamIndex(s, lo)) s.KeyRangeLow = s.Params[static_cast<std::size_t>(lo)].Value;
+            if (IsParamIndex(s, hi)) s.KeyRangeHigh = s.Params[static_cast<std::size_t>(hi)].Value;
+        }
+    }
+    s.KeyDecimalPoint = d;
+
+    const CodeIndex codes(s);
+    ForEach(form, ControlArray::Text1, [&](ControlRef c) {
+        const int q = codes.find(form.tag(c));
+        if (IsParamIndex(s, q) && IsRangeDependent(s.Params[static_cast<std::size_t>(q)].DataType))
+            form.setText(c, FormatParamValue(app, q));
+    });
+}
+
+void ReparseRangeValues(AppContext& app, EditorSurface& form) {
+    StationRecord& s = app.current();
+    for (const QString& code : {QStringLiteral(":SVH"), QStringLiteral(":SVL")}) {
+        const auto field = FirstWithTag(form, ControlArray::Text1, code);
+        if (!field) continue;
+        const int p = FindParamByCode(s, CodeOf(code).view());
+        if (IsParamIndex(s, p)) Param(app, p).Value = ParseParamValue(app, form.text(*field), p);
+    }
+    ReloadKeySettings(app);
+    const CodeIndex codes(s);
+    ForEach(form, ControlArray::Text1, [&](ControlRef c) {
+        const int p = codes.find(form.tag(c));
+        if (IsParamIndex(s, p) && IsRangeDependent(s.Params[static_cast<std::size_t>(p)].DataType))
+            Param(app, p).Value = ParseParamValue(app, form.text(c), p);
+    });
+    PopulateEditor(app, form);
+    RefreshRows(app, form);
+}
+
+void detail::DisableCommControls(AppContext& app, EditorSurface& form) {
+    if (!app.settings.ModbusMode) return;
+    // The link the editor talks over is not to be changed from it.
+    if (const auto c = FirstWithTag(form, ControlArray::Text1, QStringLiteral("STNO")))
+        form.setEnabled(*c, false);
+    if (const auto c = FirstWithTag(form, ControlArray::Combo1, QStringLiteral(":COM")))
+        form.setEnabled(*c, false);
+    for (const QString& code : {QStringLiteral("PCOL"), QStringLiteral(":SCC")})
+        if (const auto on = FirstWithTag(form, ControlArray::OnButton, code)) {
+            form.setEnabled(*on, false);
+            form.setEnabled({ControlArray::OffButton, on->index}, false);
+        }
+    if (const auto c = FirstWithTag(form, ControlArray::Combo1, QStringLiteral("COM1")))
+        form.setEnabled(*c, false);
+}
+
+} // namespace wnk::editor

@@ -1,0 +1,348 @@
+#include "editor/EditorRules.h"
+
+#include "editor/EditorPopulation.h"
+#include "editor/EditorSupport.h"
+#include "startup/AppContext.h"
+#include "values/Codec.h"
+#include "values/Lookup.h"
+
+#include <algorithm>
+
+namespace wnk::editor {
+
+using namespace detail;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString rangeText(int32_t d) {
+    if (d == 1) return QStringLiteral("-199.9 - 999.9");
+    if (d == 2) return QStringLiteral("-19.99 - 99.99");
+    return QStringLiteral("-1999 - 9999");
+}
+
+// Parses the text of field into the cache field when its code is in the table.
+void parseInto(AppContext& app, const CodeIndex& codes, const EditorSurface& form, ControlRef field,
+               int32_t& target) {
+    const int p = codes.find(form.tag(field));
+    if (IsKnown(app, p)) target = ParseParamValue(app, form.text(field), p);
+}
+
+struct Pair {
+    const char* code;
+    int32_t StationRecord::*partner;
+    bool lower; // the lower setting of its pair: kept at or below the partner
+};
+
+constexpr Pair kPairs[] = {
+    {":SVL", &StationRecord::KeySvHigh, true},    {":SVH", &StationRecord::KeySvLow, false},
+    {":PVB", &StationRecord::KeyRangeHigh, true}, {":PVF", &StationRecord::KeyRangeLow, false},
+    {"PLC1", &StationRecord::KeyOut1High, true},  {"PHC1", &StationRecord::KeyOut1Low, false},
+    {"PLC2", &StationRecord::KeyOut2High, true},  {"PHC2", &StationRecord::KeyOut2Low, false},
+    {":AOL", &StationRecord::KeyAoHigh, true},    {":AOH", &StationRecord::KeyAoLow, false},
+};
+
+void reportLimited(AppContext& app, EditorSurface& form, int p, LimitErrorEntry entry) {
+    app.editor.LimitErrorIndexes[static_cast<std::size_t>(app.currentIndex())].append(entry);
+    AppendLimitError(app, Param(app, p).Code.trimmedQString(), app.message(8), form);
+}
+
+void commitBox(AppContext& app, EditorSurface& form, const CodeIndex& codes, ControlRef box, bool quiet) {
+    const QString tag = form.tag(box);
+    const int p = codes.find(tag);
+    app.values.EditingSvValue = IsSvCode(tag) ? 1 : 0;
+    if (!IsKnown(app, p)) return;
+    ParamRecord& param = Param(app, p);
+    if (box.array == ControlArray::Text1) {
+        param.Value = ParseParamValue(app, form.text(box), p);
+    } else {
+        // An hour box is stored as typed; its limits only decide the report.
+        const int64_t total = int64_t(WholeNumber(form.text(box))) * 60 +
+                              WholeNumber(form.text({ControlArray::TimeM, box.index}));
+        param.Value = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+        ClampToLimits(app, param.Value, param.HighLimit, param.LowLimit);
+    }
+    if (quiet) return;
+    if (app.values.LimitFlag == 0) {
+        param.ChangeMark = kTrue16;
+    } else {
+        const auto kind =
+            box.array == ControlArray::Text1 ? LimitEntryKind::TextBox : LimitEntryKind::HourBox;
+        reportLimited(app, form, p, LimitErrorEntry{kind, static_cast<int16_t>(box.index)});
+    }
+}
+
+} // namespace
+
+bool IsSvCode(QStringView tag) {
+    if (tag == u"FNSV") return true;
+    if (tag.size() != 4) return false;
+    if (tag.startsWith(u"SV=")) return tag[3] >= u'1' && tag[3] <= u'9';
+    if (tag.startsWith(u"SV1")) return tag[3] >= u'0' && tag[3] <= u'6';
+    return false;
+}
+
+void RefreshKeySettings(AppContext& app, EditorSurface& form) {
+    StationRecord& s = app.current();
+    const CodeIndex codes(s);
+
+    int32_t d = 0;
+    ForEach(form, ControlArray::Combo1, [&](ControlRef c) {
+        const QString tag = form.tag(c);
+        if (tag == u":PVD") d = form.listIndex(c);
+        if (tag == u":PVT") s.KeyInputType = form.listIndex(c);
+    });
+    // Thermocouple and RTD inputs show at most one decimal.
+    if (s.KeyInputType < 15 && d == 2) d = 1;
+    s.KeyDecimalPoint = d;
+    const QString range = rangeText(d);
+
+    bool low = false, high = false;
+    const int n = form.count(ControlArray::Text1);
+    for (int k = 0; k < n && !(low && high); ++k) {
+        const ControlRef c{ControlArray::Text1, k};
+        if (!form.exists(c)) continue;
+        const QString tag = form.tag(c);
+        if (tag == u":PVB") {
+            parseInto(app, codes, form, c, s.KeyRangeLow);
+            form.setToolTip(c, range);
+            low = true;
+        } else if (tag == u":PVF") {
+            parseInto(app, codes, form, c, s.KeyRangeHigh);
+            form.setToolTip(c, range);
+            high = true;
+        }
+    }
+
+    ForEach(form, ControlArray::Text1, [&](ControlRef c) {
+        const QString tag = form.tag(c);
+        int32_t* target = nullptr;
+        if (tag == u":AOL")
+            target = &s.KeyAoLow;
+        else if (tag == u":AOH")
+            target = &s.KeyAoHigh;
+        else if (tag == u"PLC1")
+            target = &s.KeyOut1Low;
+        else if (tag == u"PHC1")
+            target = &s.KeyOut1High;
+        else if (tag == u"PLC2")
+            target = &s.KeyOut2Low;
+        else if (tag == u"PHC2")
+            target = &s.KeyOut2High;
+        if (target) parseInto(app, codes, form, c, *target);
+    });
+
+    // The SV limits and alarm types last: their parses use the range set above.
+    ForEach(form, ControlArray::Text1, [&](ControlRef c) {
+        const QString tag = form.tag(c);
+        int32_t* target = nullptr;
+        if (tag == u":SVL")
+            target = &s.KeySvLow;
+        else if (tag == u":SVH")
+            target = &s.KeySvHigh;
+        else if (tag.size() == 4 && tag.startsWith(u"DO") && tag.endsWith(u'T') && tag[2] >= u'1' &&
+                 tag[2] <= u'5')
+            target = &s.KeyAlarmType[static_cast<std::size_t>(tag[2].unicode() - u'0')];
+        if (target) parseInto(app, codes, form, c, *target);
+    });
+}
+
+int32_t CrossLimit(AppContext& app, int32_t value, const EditorSurface& form, ControlRef control) {
+    const QString tag = form.tag(control);
+    const StationRecord& s = app.current();
+    app.values.LimitFlag = 0;
+    for (const Pair& pair : kPairs) {
+        if (tag != QLatin1String(pair.code)) continue;
+        const int32_t partner = s.*pair.partner;
+        if (pair.lower && value > partner) {
+            value = partner;
+            app.values.LimitFlag = 1;
+        } else if (!pair.lower && value < partner) {
+            value = partner;
+            app.values.LimitFlag = 2;
+        }
+        break;
+    }
+    app.values.LimitedValue = value;
+    return value;
+}
+
+void CommitEditor(AppContext& app, EditorSurface& form, bool quiet) {
+    const bool editor = form.formTag() == kEditorFormTag;
+    if (editor) RefreshKeySettings(app, form);
+    const CodeIndex codes(app.current());
+
+    ForEach(form, ControlArray::Text1, [&](ControlRef c) {
+        if (form.isVisible(c)) commitBox(app, form, codes, c, quiet);
+    });
+    if (editor)
+        ForEach(form, ControlArray::TimeH, [&](ControlRef c) {
+            if (form.isVisible(c)) commitBox(app, form, codes, c, quiet);
+        });
+    app.values.EditingSvValue = 0;
+
+    ForEach(form, ControlArray::Combo1, [&](ControlRef c) {
+        if (!form.isVisible(c)) return;
+        const int p = codes.find(form.tag(c));
+        if (!IsKnown(app, p)) return;
+        ParamRecord& param = Param(app, p);
+        const int index = form.listIndex(c);
+        ClampToLimits(app, index, param.HighLimit, param.LowLimit);
+        // The chosen entry is stored even beyond the limits; the report tells.
+        param.Value = index;
+        if (quiet) return;
+        if (app.values.LimitFlag != 0)
+            AppendLimitError(app, param.Code.trimmedQString(), app.message(8), form);
+        else
+            param.ChangeMark = kTrue16;
+    });
+
+    ForEach(form, ControlArray::OnButton, [&](ControlRef c) {
+        if (!form.isVisible(c)) return;
+        const int p = codes.find(form.tag(c));
+        if (!IsKnown(app, p)) return;
+        ParamRecord& param = Param(app, p);
+        param.Value = form.isChecked(c) ? 1 : 0;
+        if (!quiet) param.ChangeMark = kTrue16;
+    });
+}
+
+void AppendLimitError(AppContext& app, QStringView code, const QString& message, const EditorSurface& form) {
+    QString caption = code.toString();
+    const int n = form.count(ControlArray::Block1Para);
+    for (int i = 0; i < n; ++i) {
+        const ControlRef label{ControlArray::Block1Para, i};
+        if (form.exists(label) && form.tag(label) == code) {
+            caption = form.text(label);
+            break;
+        }
+    }
+    app.editor.LimitErrorText += QStringLiteral(" *\"") + caption + message + kCrLf;
+    app.editor.LimitErrorsFound = kTrue16;
+}
+
+void ShowListValue(AppContext& app, EditorSurface& form, ControlRef list) {
+    ShowListValueAt(app, form, list, FindParamByCode(app.current(), CodeOf(form.tag(list)).view()));
+}
+
+void ShowButtonValue(AppContext& app, EditorSurface& form, ControlRef on, ControlRef off) {
+    ShowButtonValueAt(app, form, on, off, FindParamByCode(app.current(), CodeOf(form.tag(on)).view()));
+}
+
+bool HasChangedValues(AppContext& app, EditorSurface& form) {
+    CommitEditor(app, form, false);
+    const StationRecord& s = app.current();
+    for (int i = 0; i < s.paramLimit(); ++i) {
+        const ParamRecord& p = s.Params[static_cast<std::size_t>(i)];
+        if (p.ChangeMark != 0 && p.Value != p.ReadValue) return true;
+    }
+    return false;
+}
+
+void RevertValues(AppContext& app) {
+    StationRecord& s = app.current();
+    for (int i = 0; i < s.paramLimit(); ++i) {
+        ParamRecord& p = s.Params[static_cast<std::size_t>(i)];
+        p.Value = p.ReadValue;
+        p.ChangeMark = kFalse16;
+    }
+}
+
+void ExcludeCommParams(AppContext& app) {
+    if (!app.settings.ModbusMode) return;
+    static const char* const kCodes[] = {"STNO", ":COM", "COM1", ":SCC"};
+    const CommParamSlot commSlots[] = {kSlotStno, kSlotCom, kSlotCom1, kSlotScc};
+    for (int k = 0; k < 4; ++k) {
+        const int p = FindParamByCode(app.current(), kCodes[k]);
+        // A code the table does not hold is left alone.
+        if (!IsKnown(app, p)) continue;
+        Param(app, p).ChangeMark = kFalse16;
+        app.settings.CommParamIndexes[static_cast<std::size_t>(commSlots[k])] = static_cast<int16_t>(p);
+    }
+}
+
+void ResetLimitReport(AppContext& app) {
+    app.editor.LimitErrorsFound = kFalse16;
+    app.editor.LimitErrorText = app.message(7) + kCrLf;
+}
+
+void ClearLimitErrorIndexes(AppContext& app, int first, int last) {
+    for (int k = std::max(first, 0); k <= std::min(last, kLimitReportStations - 1); ++k)
+        app.editor.LimitErrorIndexes[static_cast<std::size_t>(k)].clear();
+}
+
+void RecheckLimitedValues(AppContext& app, EditorSurface& form) {
+    // The checks below never add entries; a copy keeps the walk independent anyway.
+    const LimitIndexList entries = app.editor.LimitErrorIndexes[static_cast<std::size_t>(app.currentIndex())];
+    for (const LimitErrorEntry& entry : entries) {
+        if (entry.kind == LimitEntryKind::TextBox) {
+            const ControlRef box{ControlArray::Text1, entry.index};
+            if (!form.exists(box)) continue;
+            CheckTextEditNow(app, form, box);
+            const int p = FindParamByCode(app.current(), CodeOf(form.tag(box)).view());
+            if (IsKnown(app, p)) Param(app, p).ChangeMark = kTrue16;
+            continue;
+        }
+        const ControlRef hours{ControlArray::TimeH, entry.index};
+        const ControlRef minutes{ControlArray::TimeM, entry.index};
+        if (!form.exists(hours)) continue;
+        const int p = FindParamByCode(app.current(), CodeOf(form.tag(hours)).view());
+        if (!IsKnown(app, p)) continue;
+        ParamRecord& param = Param(app, p);
+        // The accepted time goes out limited, as a text box's value does.
+        const int64_t total = int64_t(WholeNumber(form.text(hours))) * 60 + WholeNumber(form.text(minutes));
+        const int32_t limited =
+            ClampToLimits(app, static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)),
+                          param.HighLimit, param.LowLimit);
+        param.Value = limited;
+        form.setText(hours, QString::number(limited / 60));
+        form.setText(minutes, QString::number(limited % 60));
+        RefreshParamMarks(app, form, p);
+        param.ChangeMark = kTrue16;
+    }
+}
+
+std::optional<RecordTarget> FindRecordTarget(const EditorSurface& form, QStringView code, bool logical) {
+    const auto matches = [&](ControlRef c) {
+        return form.isVisible(c) && form.tag(c).compare(code, Qt::CaseInsensitive) == 0;
+    };
+    if (!logical) {
+        for (ControlArray array : {ControlArray::Text1, ControlArray::TimeH, ControlArray::Combo1}) {
+            const int n = form.count(array);
+            for (int k = 0; k < n; ++k) {
+                const ControlRef c{array, k};
+                if (form.exists(c) && matches(c)) return RecordTarget{array, {k}};
+            }
+        }
+    }
+    RecordTarget pairs{ControlArray::OnButton, {}};
+    ForEach(form, ControlArray::OnButton, [&](ControlRef c) {
+        if (matches(c)) pairs.indexes.push_back(c.index);
+    });
+    if (pairs.indexes.empty()) return std::nullopt;
+    return pairs;
+}
+
+// ---- internal forms -------------------------------------------------------------
+
+void detail::ShowListValueAt(AppContext& app, EditorSurface& form, ControlRef list, int p) {
+    if (!IsKnown(app, p)) return;
+    ParamRecord& param = Param(app, p);
+    param.Value = ClampToLimits(app, param.Value, param.HighLimit, param.LowLimit);
+    const int items = form.listCount(list);
+    int index = param.Value >= items ? items - 1 : param.Value;
+    // A negative value (limits below 0) selects nothing rather than an index the list refuses.
+    if (index < 0) index = -1;
+    form.setListIndex(list, index);
+}
+
+void detail::ShowButtonValueAt(AppContext& app, EditorSurface& form, ControlRef on, ControlRef off, int p) {
+    if (!IsKnown(app, p)) return;
+    if (Param(app, p).Value == 0)
+        form.setChecked(off, true);
+    else
+        form.setChecked(on, true);
+}
+
+} // namespace wnk::editor
