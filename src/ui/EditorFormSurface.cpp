@@ -132,8 +132,7 @@ QString WNK00Form1::Surface::text(ControlRef c) const {
         return static_cast<QRadioButton*>(w)->text();
     case ControlArray::Frame2:
         return static_cast<QGroupBox*>(w)->title();
-    case ControlArray::SSTab1:
-        return form_.tabs_->tabText(form_.tabs_->currentIndex());
+    case ControlArray::SSTab1: // the tab strip has no caption of its own
     case ControlArray::Frame1:
     case ControlArray::ChangMark:
         return {};

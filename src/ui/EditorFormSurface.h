@@ -64,7 +64,7 @@ public:
 
     std::optional<editor::ControlRef> activeControl() const override;
     void setFocus(editor::ControlRef c) override;
-    bool isActiveWindow() const;
+    bool isActiveWindow() const override;
 
     // Paints a background without asking whether it changed (the build's first colouring).
     void paintBackground(editor::ControlRef c, editor::Rgb colour);
