@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QProxyStyle>
@@ -452,7 +453,22 @@ void WNK00Form1::installFilters() {
 // ---------------------------------------------------------------- activation and closing
 
 bool WNK00Form1::event(QEvent* e) {
-    if (e->type() == QEvent::ParentChange) watchSubWindow();
+    switch (e->type()) {
+    case QEvent::ParentChange:
+        watchSubWindow();
+        break;
+    case QEvent::Show:
+        // A child window shown again may still be the frame's active one, and then
+        // the frame announces no activation: the form becomes active by showing.
+        watchArea();
+        if (area_ && area_->activeSubWindow() == subWindow_) subWindowActivated();
+        break;
+    case QEvent::Hide:
+        active_ = false;
+        break;
+    default:
+        break;
+    }
     return QWidget::event(e);
 }
 
@@ -461,10 +477,29 @@ void WNK00Form1::watchSubWindow() {
     if (sub == subWindow_) return;
     if (subWindow_) disconnect(subWindow_, nullptr, this, nullptr);
     subWindow_ = sub;
+    active_ = false;
     // The child window announces each activation (first showing, a return from
-    // another child or from being hidden); the application coming back to the
-    // front is no activation of the form's.
-    if (sub) connect(sub, &QMdiSubWindow::aboutToActivate, this, &WNK00Form1::activateEditor);
+    // another child); the application coming back to the front is none.
+    if (sub) connect(sub, &QMdiSubWindow::aboutToActivate, this, &WNK00Form1::subWindowActivated);
+}
+
+void WNK00Form1::watchArea() {
+    QMdiArea* area = subWindow_ ? subWindow_->mdiArea() : nullptr;
+    if (area == area_) return;
+    if (area_) disconnect(area_, nullptr, this, nullptr);
+    area_ = area;
+    // Another child taking over ends the form's activation.
+    if (area)
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+            if (w && w != subWindow_) active_ = false;
+        });
+}
+
+void WNK00Form1::subWindowActivated() {
+    watchArea();
+    if (active_) return;
+    active_ = true;
+    activateEditor();
 }
 
 void WNK00Form1::closeEvent(QCloseEvent* e) {

@@ -21,6 +21,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMdiArea;
 class QMdiSubWindow;
 class QRadioButton;
 class QTabWidget;
@@ -80,6 +81,8 @@ private:
     void chainTabOrder();
     void installFilters();
     void watchSubWindow();
+    void watchArea();
+    void subWindowActivated();
 
     // Event forwarding.
     bool handleKeyPress(QObject* watched, class QKeyEvent* key);
@@ -101,7 +104,9 @@ private:
 
     std::function<void(QWidget*)> queryUnload_;
     QPointer<QMdiSubWindow> subWindow_;
-    int busy_ = 0; // a check, a population or a focus move of the form's own is running
+    QPointer<QMdiArea> area_;
+    bool active_ = false; // the active child of the frame since the last activation
+    int busy_ = 0;        // a check, a population or a focus move of the form's own is running
     bool replacingKey_ = false;
     std::optional<editor::ControlRef> optionChecked_; // option button whose focus gain ran its check
 };
