@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;
         }
-        QTextStream(stdout) << file << " " << form.width() << "x" << form.height() << " tabs "
-                            << tabs->width() << " bar " << tabs->tabBar()->width() << "\n";
+        QTextStream(stdout) << file << '\n';
     }
     return 0;
 }
