@@ -435,19 +435,20 @@ void WNK00Form1::chainTabOrder() {
 }
 
 void WNK00Form1::installFilters() {
-    for (auto it = refs_.constBegin(); it != refs_.constEnd(); ++it) {
-        const ControlArray a = it.value().array;
-        if (isFocusControl(a) || a == ControlArray::Block1Para)
-            const_cast<QObject*>(it.key())->installEventFilter(this);
-        if (a == ControlArray::OnButton || a == ControlArray::OffButton) {
-            auto* button = static_cast<QRadioButton*>(widget(it.value()));
-            const ControlRef ref = it.value();
-            connect(button, &QRadioButton::clicked, this, [this, ref] { optionClicked(ref); });
+    for (std::size_t a = 0; a < widgets_.size(); ++a) {
+        const auto array = static_cast<ControlArray>(a);
+        if (!isFocusControl(array) && array != ControlArray::Block1Para) continue;
+        for (int i = 0; i < static_cast<int>(widgets_[a].size()); ++i) {
+            QWidget* w = widgets_[a][static_cast<std::size_t>(i)];
+            if (!w) continue;
+            w->installEventFilter(this);
+            if (array == ControlArray::OnButton || array == ControlArray::OffButton)
+                connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this,
+                        [this, ref = ControlRef{array, i}] { optionClicked(ref); });
         }
     }
     // Keys reach the form first wherever the focus is, the tab strip included.
     tabs_->tabBar()->installEventFilter(this);
-    tabs_->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------- activation and closing

@@ -150,26 +150,49 @@ QString WNK00Form1::Surface::text(ControlRef c) const {
 void WNK00Form1::Surface::setText(ControlRef c, const QString& text) {
     QWidget* w = at(c);
     if (!w) return;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    switch (c.array) {
+    case ControlArray::Text1:
+    case ControlArray::TimeH:
+    case ControlArray::TimeM:
+    case ControlArray::Pilc: {
+        auto* e = static_cast<QLineEdit*>(w);
         if (e->text() != text) {
             const QSignalBlocker quiet(e);
-            e->setText(text);
+            e->setText(text); // cut to the field's maximum length, as typing would
         }
-    } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        if (l->text() != text) {
-            l->setText(text);
-            // The change mark over a code label repeats its caption.
-            if (c.array == ControlArray::Block1Para)
-                if (QWidget* mark = form_.widget(ControlArray::ChangMark, c.index)) mark->update();
-        }
-    } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
-        b->setText(text);
-    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+        break;
+    }
+    case ControlArray::Combo1: {
         // A drop-down list takes a text only as the selection of an item that has it.
-        const int found = box->findText(text, Qt::MatchExactly);
+        const int found = static_cast<QComboBox*>(w)->findText(text, Qt::MatchExactly);
         if (found >= 0) setListIndex(c, found);
-    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-        g->setTitle(text);
+        break;
+    }
+    case ControlArray::OnButton:
+    case ControlArray::OffButton:
+        static_cast<QRadioButton*>(w)->setText(text);
+        break;
+    case ControlArray::Frame2:
+        static_cast<QGroupBox*>(w)->setTitle(text);
+        break;
+    case ControlArray::Block1Para:
+    case ControlArray::LaRampUnitH:
+    case ControlArray::LaRampUnitL:
+    case ControlArray::LaDlyUnit:
+    case ControlArray::Label1:
+    case ControlArray::PilcT: {
+        auto* l = static_cast<QLabel*>(w);
+        if (l->text() == text) break;
+        l->setText(text);
+        // The change mark over a code label repeats its caption.
+        if (c.array == ControlArray::Block1Para)
+            if (QWidget* mark = form_.widget(ControlArray::ChangMark, c.index)) mark->update();
+        break;
+    }
+    case ControlArray::SSTab1:
+    case ControlArray::Frame1:
+    case ControlArray::ChangMark:
+        break; // no caption of their own
     }
 }
 
