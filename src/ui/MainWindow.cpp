@@ -42,7 +42,8 @@ const QString kOverwriteQuestion =
 const QString kWritingToRam = QStringLiteral("Wait a minute for writing to RAM.");
 
 // A child window of the frame. Its close box never destroys the form: the editor
-// hands the request to the main window, the others are only hidden.
+// hands the request to the main window, the report to its form, the others are
+// only hidden.
 class ChildWindow : public QMdiSubWindow {
 public:
     explicit ChildWindow(std::function<void()> onClose) : onClose_(std::move(onClose)) {
@@ -435,6 +436,8 @@ QMdiSubWindow* MainWindow::ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* f
     auto* child = new ChildWindow([this, form, editor] {
         if (editor) {
             Form1Tag_QueryUnload(form);
+        } else if (formName(form) == kDocument) {
+            form->close(); // the report's close box shows the editor in its place
         } else if (QMdiSubWindow* c = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
             hideChild(c);
         }

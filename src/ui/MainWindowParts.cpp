@@ -4,6 +4,8 @@
 #include "startup/AppContext.h"
 #include "ui/EditorForm.h"
 #include "ui/MainWindow.h"
+#include "ui/ReportPrint.h"
+#include "ui/frmDocument.h"
 
 #include <QPlainTextEdit>
 
@@ -15,12 +17,10 @@ QWidget* MainWindowParts::createEditor(MainWindow& main) {
     return form;
 }
 
-QWidget* MainWindowParts::createReport(MainWindow&) {
-    auto* report = new QPlainTextEdit;
-    report->setObjectName(QStringLiteral("frmDocument"));
-    report->setWindowTitle(QStringLiteral("Report"));
-    report->setReadOnly(true);
-    report->resize(560, 420);
+QWidget* MainWindowParts::createReport(MainWindow& main) {
+    auto* report = new frmDocument(app_);
+    report->setShowEditor([&main] { main.Allpara_display(); });
+    report->setDialogFolder(main.fileDialogFolder());
     return report;
 }
 
@@ -29,8 +29,13 @@ void MainWindowParts::commitActiveEdit(QWidget* form) {
 }
 void MainWindowParts::loadParameterFile(QWidget*) {}
 void MainWindowParts::saveParameterFile(QWidget*) {}
-void MainWindowParts::saveReport(QWidget*) {}
-void MainWindowParts::printReport(QWidget*, QPrinter&) {}
+void MainWindowParts::saveReport(QWidget* report) {
+    if (auto* document = qobject_cast<frmDocument*>(report)) document->Save_Docu();
+}
+void MainWindowParts::printReport(QWidget* report, QPrinter& printer) {
+    // A failing printer is skipped, as every printing step of the Print command.
+    if (auto* document = qobject_cast<frmDocument*>(report)) PrintReportText(printer, document->reportText());
+}
 void MainWindowParts::upload(QWidget*) {}
 int MainWindowParts::download(QWidget*) {
     return 2;
