@@ -7,8 +7,6 @@
 #include "ui/ReportPrint.h"
 #include "ui/frmDocument.h"
 
-#include <QPlainTextEdit>
-
 namespace wnk::ui {
 
 QWidget* MainWindowParts::createEditor(MainWindow& main) {
