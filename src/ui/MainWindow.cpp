@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSerialPortInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -451,7 +452,18 @@ QMdiSubWindow* MainWindow::ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* f
     // The form's own size (or its size hint) plus the child window's title bar and frame.
     child->ensurePolished();
     const QMargins frame = child->contentsMargins();
-    child->resize(want.grownBy(frame).expandedTo(child->minimumSizeHint()));
+    const QSize childSize = want.grownBy(frame).expandedTo(child->minimumSizeHint());
+    // A child larger than the frame's area (the parameter editor) grows the frame
+    // first, as far as the screen allows, so that the child opens whole.
+    const QSize missing = (childSize - mdi_->viewport()->size()).expandedTo(QSize(0, 0));
+    if (missing.width() > 0 || missing.height() > 0) {
+        QSize grown = size() + missing;
+        if (const QScreen* screen = this->screen())
+            grown = grown.boundedTo(screen->availableGeometry().size());
+        resize(size().expandedTo(grown));
+    }
+    child->resize(childSize);
+    if (missing.width() > 0 || missing.height() > 0) child->move(0, 0);
     child->hide();
     slot = child;
     return child;
