@@ -19,6 +19,8 @@ public:
     virtual ~WindowHooks() = default;
     virtual void setMainWindowEnabled(bool) {}
     virtual void setWaitCursor(bool) {}
+    // Keeps the main window above other windows (during a download) or releases it.
+    virtual void setMainWindowTopmost(bool) {}
 };
 
 // The one application object: it owns every piece of process-wide state, so that

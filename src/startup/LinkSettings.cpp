@@ -1,0 +1,55 @@
+#include "startup/LinkSettings.h"
+
+#include "comm/SerialPort.h"
+#include "startup/AppContext.h"
+
+#include <QRegularExpression>
+
+namespace wnk {
+
+QString LinkSettingsText(int32_t baudRate, const QString& parityLetter) {
+    return QStringLiteral("%1,%2,8,1").arg(baudRate).arg(parityLetter);
+}
+
+int16_t ComPortNumber(const QString& name) {
+    static const QRegularExpression com(QStringLiteral("^COM([1-5])$"));
+    const auto m = com.match(name);
+    return m.hasMatch() ? static_cast<int16_t>(m.captured(1).toInt()) : int16_t{0};
+}
+
+void ChoosePort(AppContext& app, SerialPort& port, const QString& name) {
+    app.settings.PortName = name;
+    app.settings.PortNumber = ComPortNumber(name);
+    port.setPortName(name);
+}
+
+void ChooseBaudRate(AppContext& app, SerialPort& port, int32_t baudRate) {
+    app.settings.BaudRate = baudRate;
+    port.setSettings(LinkSettingsText(app.settings.BaudRate, app.settings.ParityLetter));
+}
+
+void ChooseParity(AppContext& app, SerialPort& port, const QString& parityLetter) {
+    app.settings.ParityLetter = parityLetter;
+    port.setSettings(LinkSettingsText(app.settings.BaudRate, app.settings.ParityLetter));
+}
+
+int ReadStationNumber(const QString& text) {
+    const QString head = text.left(3).trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < head.size() && (head[i] == u'+' || head[i] == u'-')) negative = head[i++] == u'-';
+    int n = 0;
+    for (; i < head.size() && head[i].isDigit() && head[i].unicode() < 128; ++i)
+        n = n * 10 + (head[i].unicode() - '0');
+    return negative ? -n : n;
+}
+
+bool SelectStation(AppContext& app, const QString& text, bool copyMapVersion) {
+    const int n = ReadStationNumber(text);
+    if (n < 1 || n > 255) return false;
+    app.settings.CurrentStation = static_cast<int16_t>(n - 1);
+    if (copyMapVersion) app.current().MapVersion = app.stations()[0].MapVersion;
+    return true;
+}
+
+} // namespace wnk

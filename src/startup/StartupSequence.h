@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+namespace wnk {
+
+class AppContext;
+
+// The two start-up dialogs as the start-up sequence drives them. Each is shown
+// without blocking and answers through the flags of Settings: WaitModelChoice or
+// WaitProtocolChoice drop when a choice was made, StartupAborted says the run
+// ends, ModbusMode carries the protocol.
+class StartupDialogs {
+public:
+    virtual ~StartupDialogs() = default;
+    virtual void showFamilyDialog() = 0;
+    virtual void closeFamilyDialog() = 0;
+    virtual void showProtocolDialog() = 0;
+    virtual void closeProtocolDialog() = 0;
+};
+
+// From the controller-family dialog to the protocol dialog: asks the family,
+// prepares the station table, reads the message file from appDir and asks the
+// protocol. False when the run ends here (the user quit, another family was
+// chosen, or the message file could not be read).
+bool RunStartup(AppContext& app, StartupDialogs& dialogs, const QString& appDir);
+
+// The data folder: the one given, else the working folder when it holds the
+// message file, else the fallback (the data folder of the source tree).
+QString ChooseAppDir(const QString& given, const QString& workingDir, const QString& fallback);
+
+inline const QString kOldLoaderFolder = QStringLiteral("Old_Loader");
+inline const QString kOldLoaderProgram = QStringLiteral("Setkeeper.exe");
+
+// The controller-family dialog's "Others": runs the older loader found in
+// Old_Loader below installDir and waits for it to end, processing events. A
+// missing folder or program, or one that does not start, is reported. Always ends
+// the run: StartupAborted is set and WaitModelChoice dropped. True when the older
+// loader ran.
+bool RunOlderLoader(AppContext& app, const QString& installDir);
+
+// The connection dialog's OK: marks every record "WNK*", identifies the
+// controller and loads the definitions; message 34 when the editor cannot open.
+struct ConnectionOutcome {
+    bool openEditor = false;  // the map version can be served
+    bool enableMenus = false; // the definitions are loaded
+};
+ConnectionOutcome ConfirmConnection(AppContext& app);
+
+// A map version the editor opens for (compared with case).
+bool IsServedMapVersion(const AppContext& app);
+
+// "Parameter setting", in MODBUS mode with "(Station No.=N)" appended.
+QString EditorCaption(const AppContext& app);
+
+// The main window's close decision. fromCloseBox: the user's close box asks
+// message 33 first (No keeps the window). A running dispatcher refuses the close.
+bool MayCloseMainWindow(AppContext& app, bool fromCloseBox);
+
+} // namespace wnk

@@ -1,0 +1,209 @@
+#include "ui/Application.h"
+
+#include "comm/Clock.h"
+#include "comm/ProtocolEngine.h"
+#include "comm/QtSerialPort.h"
+#include "model/Definitions.h"
+#include "sim/SimulatedLine.h"
+#include "startup/AppContext.h"
+#include "startup/RoutedPort.h"
+#include "startup/SingleInstance.h"
+#include "startup/StartupSequence.h"
+#include "ui/ConnectionDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/MainWindowParts.h"
+#include "ui/MessageBoxAnswers.h"
+#include "ui/ProgressWindow.h"
+#include "ui/SplashDialog.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+
+#include <iostream>
+
+namespace wnk::ui {
+
+namespace {
+
+const QString kSimulatedPortName = QStringLiteral("SIM");
+constexpr int kSimulatedStations = 5;
+
+// Answers every box with its first button and writes it down (unattended runs).
+class LoggedAnswers : public UserAnswers {
+public:
+    explicit LoggedAnswers(QString path) : path_(std::move(path)) {}
+    int ask(const Prompt& prompt) override {
+        const int answer = script_.ask(prompt);
+        QFile log(path_);
+        if (log.open(QIODevice::Append | QIODevice::Text)) {
+            QTextStream out(&log);
+            out << static_cast<int>(prompt.icon) << '|'
+                << (prompt.title.isEmpty() ? kDefaultBoxTitle : prompt.title) << '|'
+                << QString(prompt.text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+        }
+        return answer;
+    }
+
+private:
+    QString path_;
+    ScriptedAnswers script_;
+};
+
+// Clicks through the start-up as a user would: the family, the protocol, OK.
+// With a screenshot file, saves the main window once the editor is up and ends.
+class AutoStart : public QObject {
+public:
+    AutoStart(const ProgramOptions& options, SplashDialogs& splash) : options_(options), splash_(splash) {
+        connect(&timer_, &QTimer::timeout, this, [this] { step(); });
+        timer_.start(400);
+    }
+    void setMainWindow(MainWindow* main) { main_ = main; }
+
+private:
+    void step() {
+        if (splash_.family() && splash_.family()->isVisible()) {
+            splash_.family()->button(0)->click();
+        } else if (splash_.protocol() && splash_.protocol()->isVisible()) {
+            splash_.protocol()->button(options_.autoStart == QLatin1String("own") ? 1 : 0)->click();
+        } else if (main_ && main_->connectionDialog() && main_->connectionDialog()->isVisible() &&
+                   !clickedOk_) {
+            clickedOk_ = true;
+            main_->connectionDialog()->okButton()->click();
+        } else if (main_ && main_->editorForm() && main_->editorForm()->isVisible() &&
+                   !options_.screenshot.isEmpty()) {
+            timer_.stop();
+            main_->grab().save(options_.screenshot);
+            main_->commandExit();
+        }
+    }
+
+    const ProgramOptions& options_;
+    SplashDialogs& splash_;
+    MainWindow* main_ = nullptr;
+    QTimer timer_;
+    bool clickedOk_ = false;
+};
+
+} // namespace
+
+std::optional<ProgramOptions> ParseProgramOptions(const QApplication& qapp) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("WNK Setkeeper: service tool for WNK temperature controllers."));
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Folder of the data files."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Serial port: COM1..COM5, a system name (ttyUSB0) or a device path."),
+        QStringLiteral("NAME|PATH"));
+    const QCommandLineOption simulate(
+        QStringLiteral("simulate"),
+        QStringLiteral("Talk to the built-in simulated line (the default without --port)."));
+    const QCommandLineOption lockFile(QStringLiteral("lock-file"),
+                                      QStringLiteral("Lock file that keeps a second copy out."),
+                                      QStringLiteral("PATH"));
+    const QCommandLineOption autoStart(
+        QStringLiteral("auto-start"),
+        QStringLiteral("Click through the start-up dialogs (WNK, protocol, OK)."),
+        QStringLiteral("modbus|own"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("With --auto-start: save the main window once the editor is "
+                       "up, then end."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption answerLog(
+        QStringLiteral("answer-log"),
+        QStringLiteral("Answer every message box with its first button and append it "
+                       "to FILE (unattended runs)."),
+        QStringLiteral("FILE"));
+    parser.addOptions({dataDir, port, simulate, lockFile, autoStart, screenshot, answerLog});
+    if (!parser.parse(qapp.arguments())) {
+        std::cerr << qPrintable(parser.errorText()) << '\n';
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::cerr << "Unexpected argument: " << qPrintable(parser.positionalArguments().first()) << '\n';
+        return std::nullopt;
+    }
+    ProgramOptions o;
+    o.dataDir = parser.value(dataDir);
+    o.port = parser.value(port);
+    o.simulate = parser.isSet(simulate);
+    o.lockFile = parser.value(lockFile);
+    o.autoStart = parser.value(autoStart).toLower();
+    o.screenshot = parser.value(screenshot);
+    o.answerLog = parser.value(answerLog);
+    if (!o.autoStart.isEmpty() && o.autoStart != QLatin1String("modbus") &&
+        o.autoStart != QLatin1String("own")) {
+        std::cerr << "--auto-start takes modbus or own\n";
+        return std::nullopt;
+    }
+    if (o.simulate && !o.port.isEmpty()) {
+        std::cerr << "--simulate and --port exclude each other\n";
+        return std::nullopt;
+    }
+    return o;
+}
+
+int RunProgram(QApplication& qapp, const ProgramOptions& options) {
+    MessageBoxAnswers boxes;
+    LoggedAnswers logged(options.answerLog);
+    UserAnswers& answers = options.answerLog.isEmpty() ? static_cast<UserAnswers&>(boxes) : logged;
+
+    SingleInstance instance(options.lockFile);
+    if (!instance.acquired()) {
+        answers.ask(Prompt{kAlreadyOpenedText, Buttons::Ok, Icon::Exclamation, QString()});
+        return 1;
+    }
+    // The run ends with the main window, not with whichever start-up dialog closes last.
+    qapp.setQuitOnLastWindowClosed(false);
+
+    RealClock clock;
+    AppContext app(answers, clock);
+    SplashDialogs splash(app, QCoreApplication::applicationDirPath());
+    std::unique_ptr<AutoStart> autoStart;
+    if (!options.autoStart.isEmpty()) autoStart = std::make_unique<AutoStart>(options, splash);
+
+    const QString appDir =
+        ChooseAppDir(options.dataDir, QDir::currentPath(), QStringLiteral(SETKEEPER_SOURCE_DATA_DIR));
+    if (!RunStartup(app, splash, appDir)) return 0;
+
+    // The built-in line: stations 1..5 of the shipped map, as a new user's first controllers.
+    sim::SimulatedLine line(app.settings.ModbusMode ? sim::Protocol::Modbus : sim::Protocol::Own);
+    {
+        ScriptedAnswers quiet;
+        AppContext seed(quiet, clock);
+        seed.settings.AppDir = app.settings.AppDir;
+        LoadDefinitions(seed, kDefinitionFileName); // a missing map shows at the connection, not here
+        for (int n = 1; n <= kSimulatedStations; ++n)
+            line.addStation(n).seedFromDefinitions(
+                seed.current(), "WNK1234ABCDE12345678",
+                QStringLiteral("S%1").arg(n, 8, 10, QLatin1Char('0')).toLatin1());
+    }
+    sim::SimulatedPort simulatedPort(line, clock);
+    QtSerialPort realPort;
+    RoutedPort port(simulatedPort, kSimulatedPortName, realPort);
+    app.settings.PortName = options.port.isEmpty() ? kSimulatedPortName : options.port;
+
+    ProgressWindow progress(app);
+    MainWindowParts parts(app);
+    // One engine, the chosen protocol's; the main window's timer of that protocol drives it.
+    const auto engine = MakeProtocolEngine(app, port, progress);
+    const auto tick = [&engine] { engine->tick(); };
+    MainWindow window(app, port, parts, progress, tick, tick);
+    window.addPortChoice(kSimulatedPortName, QStringLiteral("&Simulated line"));
+    if (autoStart) autoStart->setMainWindow(&window);
+    QObject::connect(&window, &MainWindow::closed, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);
+    window.start();
+    return qapp.exec();
+}
+
+} // namespace wnk::ui

@@ -1,0 +1,773 @@
+#include "ui/MainWindow.h"
+
+#include "comm/Clock.h"
+#include "comm/SerialPort.h"
+#include "startup/LinkSettings.h"
+#include "startup/StartupSequence.h"
+#include "ui/ConnectionDialog.h"
+#include "ui/MainWindowParts.h"
+#include "ui/ProgressWindow.h"
+#include "ui/StationWindow.h"
+#include "ui/ToolIcons.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSerialPortInfo>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace wnk::ui {
+
+namespace {
+
+const QString kForm1 = QStringLiteral("Form1");
+const QString kDocument = QStringLiteral("frmDocument");
+const QString kOverwriteQuestion =
+    QStringLiteral("Overwrite the data of temperature controller? Yes=Overwrite, No=No change");
+const QString kWritingToRam = QStringLiteral("Wait a minute for writing to RAM.");
+
+// A child window of the frame. Its close box never destroys the form: the editor
+// hands the request to the main window, the others are only hidden.
+class ChildWindow : public QMdiSubWindow {
+public:
+    explicit ChildWindow(std::function<void()> onClose) : onClose_(std::move(onClose)) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        onClose_();
+    }
+
+private:
+    std::function<void()> onClose_;
+};
+
+} // namespace
+
+MainWindow::MainWindow(AppContext& app, SerialPort& port, MainWindowParts& parts, ProgressWindow& progress,
+                       std::function<void()> modbusTick, std::function<void()> ownTick, QWidget* parent)
+    : QMainWindow(parent), app_(app), port_(port), parts_(parts), progress_(progress) {
+    setObjectName(QStringLiteral("frmMain"));
+    modTimer_ = app_.clock().createTimer(std::move(modbusTick));
+    adjTimer_ = app_.clock().createTimer(std::move(ownTick));
+    modTimer_->setInterval(0);
+    adjTimer_->setInterval(0);
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("mdiArea"));
+    mdi_->setBackground(QColor(0x5a, 0x6b, 0x7e));
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+        if (child) activeChild_ = child;
+    });
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+
+    printDialog_ = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    portPrompt_ = [this](const QString& current) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(
+            this, QStringLiteral("Port"),
+            QStringLiteral("Port name or device path (e.g. ttyUSB0, /dev/serial/by-id/..., "
+                           "/dev/pts/4):"),
+            QLineEdit::Normal, current, &ok);
+        return ok ? text.trimmed() : QString();
+    };
+    resize(1100, 760);
+    app_.setWindowHooks(this);
+}
+
+MainWindow::~MainWindow() {
+    app_.setWindowHooks(nullptr);
+    while (waitCursors_ > 0) setWaitCursor(false);
+}
+
+// ---------------------------------------------------------------- construction
+
+QAction* MainWindow::addMenuItem(QMenu* menu, const QString& name, const QString& caption) {
+    auto* action = menu->addAction(caption);
+    action->setObjectName(name);
+    actions_.insert(name, action);
+    return action;
+}
+
+QMenu* MainWindow::addSubMenu(QMenu* parent, const QString& name, const QString& caption) {
+    QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    actions_.insert(name, menu->menuAction());
+    return menu;
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = addSubMenu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    connect(addMenuItem(file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Load")), &QAction::triggered,
+            this, &MainWindow::commandLoad);
+    connect(addMenuItem(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save")), &QAction::triggered,
+            this, &MainWindow::commandSave);
+    connect(addMenuItem(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print")), &QAction::triggered,
+            this, [this] { commandPrint(false); });
+    auto* bar2 = file->addSeparator();
+    bar2->setObjectName(QStringLiteral("mnuFileBar2"));
+    addMenuItem(file, QStringLiteral("mnuFileMRU"), QString())->setVisible(false);
+    auto* bar6 = file->addSeparator();
+    bar6->setObjectName(QStringLiteral("mnuFileBar6"));
+    bar6->setVisible(false);
+    connect(addMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("End(&X)")), &QAction::triggered,
+            this, &MainWindow::commandExit);
+
+    QMenu* control = addSubMenu(nullptr, QStringLiteral("mnuControl"), QStringLiteral("&Operation"));
+    connect(addMenuItem(control, QStringLiteral("mnuControlUplord"), QStringLiteral("&UpLoad")),
+            &QAction::triggered, this, &MainWindow::commandUpload);
+    connect(addMenuItem(control, QStringLiteral("mnuControlDownload"), QStringLiteral("&DownLoad")),
+            &QAction::triggered, this, &MainWindow::commandDownload);
+
+    QMenu* view = addSubMenu(nullptr, QStringLiteral("mnuView"), QStringLiteral("&View"));
+    auto* viewToolbar = addMenuItem(view, QStringLiteral("mnuViewToolbar"), QStringLiteral("&Toolbar"));
+    viewToolbar->setCheckable(true);
+    viewToolbar->setChecked(true);
+    // A triggered check item has already flipped its mark: the new mark says what to do.
+    connect(viewToolbar, &QAction::triggered, this, [this](bool checked) { toolBar_->setVisible(checked); });
+    auto* viewStatus = addMenuItem(view, QStringLiteral("mnuViewStatusBar"), QStringLiteral("&Statusbar"));
+    viewStatus->setCheckable(true);
+    viewStatus->setChecked(true);
+    connect(viewStatus, &QAction::triggered, this,
+            [this](bool checked) { statusBar()->setVisible(checked); });
+
+    buildCommMenu(addSubMenu(nullptr, QStringLiteral("mnuCom"), QStringLiteral("&Comm")));
+
+    QMenu* window = addSubMenu(nullptr, QStringLiteral("mnuWindow"), QStringLiteral("&Window"));
+    connect(addMenuItem(window, QStringLiteral("winSTNO"), QStringLiteral("&Station")), &QAction::triggered,
+            this, &MainWindow::commandStation);
+    connect(addMenuItem(window, QStringLiteral("winMulti"), QStringLiteral("&Multi")), &QAction::triggered,
+            this, [this] { commandMulti(false); });
+    connect(addMenuItem(window, QStringLiteral("WinAllpara"), QStringLiteral("&Parameter")),
+            &QAction::triggered, this, [this] { commandParameter(false); });
+    connect(addMenuItem(window, QStringLiteral("WinRepote"), QStringLiteral("&Report")), &QAction::triggered,
+            this, [this] { commandReport(false); });
+    addMenuItem(window, QStringLiteral("WinPVSV"), QStringLiteral("Monitor "))->setVisible(false);
+    addMenuItem(window, QStringLiteral("WinUrapara"), QStringLiteral("Ura Para"))->setVisible(false);
+
+    QMenu* help = addSubMenu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    addMenuItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("content"))->setVisible(false);
+    addMenuItem(help, QStringLiteral("mnuHelpSearch"), QStringLiteral("HelpSearch"))->setVisible(false);
+    auto* helpBar = help->addSeparator();
+    helpBar->setObjectName(QStringLiteral("mnuHelpBar1"));
+    helpBar->setVisible(false);
+    connect(addMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&Version")),
+            &QAction::triggered, this, &MainWindow::commandAbout);
+}
+
+void MainWindow::buildCommMenu(QMenu* com) {
+    portMenu_ = addSubMenu(com, QStringLiteral("mnuComPort"), QStringLiteral("&Port"));
+    portGroup_ = new QActionGroup(this);
+    for (int n = 1; n <= 5; ++n) {
+        auto* a =
+            addMenuItem(portMenu_, QStringLiteral("mnuComPort%1").arg(n), QStringLiteral("COM&%1").arg(n));
+        a->setCheckable(true);
+        a->setData(QStringLiteral("COM%1").arg(n));
+        portGroup_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, a] { choosePort(a->data().toString()); });
+    }
+    portMenu_->addSeparator();
+    systemPortsMark_ = portMenu_->addSeparator();
+    auto* other = addMenuItem(portMenu_, QStringLiteral("mnuComPortOther"), QStringLiteral("&Other port..."));
+    connect(other, &QAction::triggered, this, &MainWindow::chooseOtherPort);
+    connect(portMenu_, &QMenu::aboutToShow, this, &MainWindow::refreshSystemPorts);
+
+    QMenu* baud = addSubMenu(com, QStringLiteral("mnuComBaud"), QStringLiteral("Baud rate"));
+    auto* baudGroup = new QActionGroup(this);
+    for (const auto& [name, rate] : {std::pair{"mnuComBaud96", 9600}, std::pair{"mnuComBaud192", 19200},
+                                     std::pair{"mnuComBaud384", 38400}}) {
+        auto* a = addMenuItem(baud, QString::fromLatin1(name), QString::number(rate));
+        a->setCheckable(true);
+        a->setData(rate);
+        baudGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, r = rate] { ChooseBaudRate(app_, port_, r); });
+    }
+
+    QMenu* parity = addSubMenu(com, QStringLiteral("mnuComPari"), QStringLiteral("P&arity"));
+    auto* parityGroup = new QActionGroup(this);
+    for (const auto& [name, caption, letter] :
+         {std::tuple{"mnuComPariOdd", "&Odd", "O"}, std::tuple{"mnuComPariEven", "&Even", "E"},
+          std::tuple{"mnuComPariNon", "&No", "N"}}) {
+        auto* a = addMenuItem(parity, QString::fromLatin1(name), QString::fromLatin1(caption));
+        a->setCheckable(true);
+        a->setData(QString::fromLatin1(letter));
+        parityGroup->addAction(a);
+        connect(a, &QAction::triggered, this,
+                [this, l = QString::fromLatin1(letter)] { ChooseParity(app_, port_, l); });
+    }
+}
+
+void MainWindow::buildToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolBar_->setObjectName(QStringLiteral("tbToolBar"));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->setMovable(false);
+    const QHash<QString, QString> captions = {
+        {QStringLiteral("btnLoad"), QStringLiteral("Load")},
+        {QStringLiteral("btnSave"), QStringLiteral("Save")},
+        {QStringLiteral("btnUpL"), QStringLiteral("UpLoad")},
+        {QStringLiteral("btnDwnL"), QStringLiteral("DownLoad")},
+        {QStringLiteral("btnFIX"), QStringLiteral("FIX")},
+        {QStringLiteral("btnMenu"), QStringLiteral("Menu")},
+        {QStringLiteral("btnSTNO"), QStringLiteral("Station")},
+        {QStringLiteral("btnMulti"), QStringLiteral("Multi")},
+        {QStringLiteral("btnAllpara"), QStringLiteral("Parameter")},
+        {QStringLiteral("btnPVSV"), QStringLiteral("Monitor ")},
+        {QStringLiteral("btnReport"), QStringLiteral("Report")},
+        {QStringLiteral("btnPrint"), QStringLiteral("Print")},
+    };
+    for (const auto& key : kToolbarKeys) {
+        auto* action = toolBar_->addAction(ToolIcon(key), captions.value(key));
+        action->setObjectName(key);
+        action->setProperty("greyed", false);
+        actions_.insert(key, action);
+        toolTips_.insert(key, key == QLatin1String("btnPrint") ? QStringLiteral("Print") : QString());
+        action->setToolTip(toolTips_.value(key));
+        if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(action))) {
+            button->setObjectName(key);
+            button->installEventFilter(this);
+        }
+        connect(action, &QAction::triggered, this, [this, key] { toolbarClicked(key); });
+        if (key == QLatin1String("btnFIX") || key == QLatin1String("btnMulti") ||
+            key == QLatin1String("btnPVSV"))
+            toolBar_->addSeparator();
+    }
+}
+
+void MainWindow::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    bar->setSizeGripEnabled(true);
+    auto* spare = new QLabel(bar);
+    spare->setObjectName(QStringLiteral("sbPanelText"));
+    datePanel_ = new QLabel(bar);
+    datePanel_->setObjectName(QStringLiteral("sbPanelDate"));
+    timePanel_ = new QLabel(bar);
+    timePanel_->setObjectName(QStringLiteral("sbPanelTime"));
+    for (QLabel* panel : {spare, datePanel_, timePanel_}) {
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(6, 0, 6, 0);
+    }
+    bar->addPermanentWidget(spare, 1);
+    bar->addPermanentWidget(datePanel_);
+    bar->addPermanentWidget(timePanel_);
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &MainWindow::updateClock);
+    clock->start(1000);
+    updateClock();
+}
+
+void MainWindow::updateClock() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    datePanel_->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    // The long time format without its time zone.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    timePanel_->setText(now.time().toString(format.trimmed()));
+}
+
+// ---------------------------------------------------------------- start-up
+
+QString MainWindow::GetMyDocumentFolder() {
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return path.section(QChar(0), 0, 0);
+}
+
+void MainWindow::load() {
+    setWindowTitle(QStringLiteral("WNA/WNB,C,D Loader ") + app_.settings.VersionText);
+    state_ = MainWindowState();
+    applyState();
+    fileDialogFolder_ = GetMyDocumentFolder();
+
+    // Line defaults of the run (parity "N" in menu, port and ParityLetter alike).
+    app_.settings.BaudRate = 9600;
+    app_.settings.ParityLetter = QStringLiteral("N");
+    ChoosePort(app_, port_,
+               app_.settings.PortName.isEmpty() ? QStringLiteral("COM1") : app_.settings.PortName);
+    checkCurrentPort();
+    actions_.value(QStringLiteral("mnuComBaud96"))->setChecked(true);
+    actions_.value(QStringLiteral("mnuComPariNon"))->setChecked(true);
+
+    showConnectionDialog();
+}
+
+void MainWindow::start() {
+    load();
+    (app_.settings.ModbusMode ? modTimer_ : adjTimer_)->setInterval(100);
+    port_.setSettings(LinkSettingsText(9600, QStringLiteral("N")));
+    setWindowTitle(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText);
+    show();
+    if (connection_ && connection_->isVisible()) {
+        connection_->raise();
+        connection_->activateWindow();
+    }
+}
+
+// ---------------------------------------------------------------- state
+
+void MainWindow::applyState() {
+    for (const QString& name : state_.names()) {
+        QAction* action = actions_.value(name);
+        if (!action) continue;
+        const ItemState s = state_.item(name);
+        action->setVisible(s.visible);
+        if (kToolbarKeys.contains(name)) {
+            setGreyed(name, s.greyed);
+        } else {
+            action->setEnabled(s.enabled);
+        }
+        if (!s.caption.isEmpty()) action->setText(s.caption);
+    }
+}
+
+void MainWindow::setGreyed(const QString& key, bool greyed) {
+    QAction* action = actions_.value(key);
+    if (action->property("greyed").toBool() == greyed && !action->icon().isNull()) return;
+    // A greyed button keeps taking clicks: only its look changes.
+    action->setProperty("greyed", greyed);
+    action->setIcon(ToolIcon(key, greyed));
+    if (auto* button = toolBar_->widgetForAction(action)) {
+        button->setProperty("greyed", greyed);
+        QPalette palette = toolBar_->palette();
+        if (greyed) {
+            for (auto role : {QPalette::ButtonText, QPalette::WindowText})
+                palette.setColor(role, palette.color(QPalette::Disabled, role));
+        }
+        button->setPalette(palette);
+    }
+}
+
+void MainWindow::enterNotConnectedState() {
+    toolBar_->hide();
+    state_.enterNotConnected(app_.settings.ModbusMode);
+    applyState();
+}
+
+void MainWindow::enterConnectedState() {
+    state_.enterConnected();
+    applyState();
+}
+
+void MainWindow::showConnectionDialog() {
+    if (!connection_) connection_ = new ConnectionDialog(app_, *this);
+    // Shown again while still up: it becomes the active window again, as a fresh showing does.
+    if (connection_->isVisible()) enterNotConnectedState();
+    connection_->show();
+    connection_->raise();
+    connection_->activateWindow();
+}
+
+void MainWindow::showEditorAfterConnection() {
+    toolBar_->show();
+    showEditor();
+}
+
+// ---------------------------------------------------------------- children
+
+QString MainWindow::formTag(const QWidget* form) {
+    return form ? form->property("Tag").toString() : QString();
+}
+
+QString MainWindow::formName(const QWidget* form) {
+    return form ? form->objectName() : QString();
+}
+
+QMdiSubWindow* MainWindow::activeChild() const {
+    return (activeChild_ && !activeChild_->isHidden()) ? activeChild_.data() : nullptr;
+}
+
+QWidget* MainWindow::activeForm() const {
+    QMdiSubWindow* child = activeChild();
+    return child ? child->widget() : nullptr;
+}
+
+bool MainWindow::isStationWindow(const QMdiSubWindow* child) const {
+    const QString name = child ? formName(child->widget()) : QString();
+    return name == QLatin1String("frmSTNO2") || name == QLatin1String("frmSTNO");
+}
+
+QWidget* MainWindow::editorForm() const {
+    return editorChild_ ? editorChild_->widget() : nullptr;
+}
+
+QWidget* MainWindow::reportForm() const {
+    return reportChild_ ? reportChild_->widget() : nullptr;
+}
+
+StationWindow* MainWindow::stationForm() const {
+    return stationChild_ ? static_cast<StationWindow*>(stationChild_->widget()) : nullptr;
+}
+
+QMdiSubWindow* MainWindow::ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* form) {
+    if (slot) {
+        delete form;
+        return slot;
+    }
+    const bool editor = formTag(form) == kForm1;
+    auto* child = new ChildWindow([this, form, editor] {
+        if (editor) {
+            Form1Tag_QueryUnload(form);
+        } else if (QMdiSubWindow* c = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+            hideChild(c);
+        }
+    });
+    const QSize want = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
+    child->setWidget(form);
+    child->setWindowTitle(form->windowTitle());
+    QPixmap blank(1, 1);
+    blank.fill(Qt::transparent);
+    child->setWindowIcon(QIcon(blank)); // no system menu icon
+    mdi_->addSubWindow(child);
+    // The form's own size (or its size hint) plus the child window's title bar and frame.
+    child->ensurePolished();
+    const QMargins frame = child->contentsMargins();
+    child->resize(want.grownBy(frame).expandedTo(child->minimumSizeHint()));
+    child->hide();
+    slot = child;
+    return child;
+}
+
+void MainWindow::showChild(QMdiSubWindow* child) {
+    child->show();
+    child->widget()->show();
+    mdi_->setActiveSubWindow(child);
+    activeChild_ = child;
+}
+
+void MainWindow::hideChild(QMdiSubWindow* child) {
+    if (!child) return;
+    if (activeChild_ == child) activeChild_ = nullptr;
+    child->hide();
+}
+
+void MainWindow::showEditor() {
+    if (!editorChild_) ensureChild(editorChild_, parts_.createEditor(*this));
+    const QString caption = EditorCaption(app_);
+    editorChild_->widget()->setWindowTitle(caption);
+    editorChild_->setWindowTitle(caption);
+    showChild(editorChild_);
+}
+
+// ---------------------------------------------------------------- modes
+
+void MainWindow::Allpara_display() {
+    QMdiSubWindow* child = activeChild();
+    if (child && formTag(child->widget()) == kForm1) return;
+    hideChild(child);
+    state_.enterEditorMode();
+    applyState();
+    if (IsServedMapVersion(app_)) showEditor();
+}
+
+void MainWindow::commandStation() {
+    QMdiSubWindow* child = activeChild();
+    if (child && formTag(child->widget()) == kForm1) parts_.commitActiveEdit(child->widget());
+    if (isStationWindow(child)) return;
+    hideChild(child);
+    state_.enterStationMode();
+    applyState();
+    if (!stationChild_) ensureChild(stationChild_, new StationWindow(app_, *this));
+    showChild(stationChild_);
+}
+
+void MainWindow::commandReport(bool fromToolbar) {
+    QMdiSubWindow* child = activeChild();
+    if (fromToolbar && isStationWindow(child)) return;
+    if (child && formName(child->widget()) == kDocument) return;
+    if (child) parts_.commitActiveEdit(child->widget());
+    hideChild(child);
+    state_.enterReportMode();
+    applyState();
+    if (!reportChild_) ensureChild(reportChild_, parts_.createReport(*this));
+    showChild(reportChild_);
+    reportChild_->widget()->setFocus();
+}
+
+void MainWindow::commandParameter(bool fromToolbar) {
+    if (fromToolbar && isStationWindow(activeChild())) return;
+    Allpara_display();
+}
+
+void MainWindow::Form1Tag_QueryUnload(QWidget*) {
+    if (app_.settings.ModbusMode) commandStation();
+}
+
+// ---------------------------------------------------------------- commands
+
+void MainWindow::commandLoad() {
+    QWidget* form = activeForm();
+    if (formTag(form) != kForm1) return;
+    parts_.commitActiveEdit(form);
+    parts_.loadParameterFile(form);
+}
+
+void MainWindow::commandSave() {
+    QWidget* form = activeForm();
+    if (formTag(form) == kForm1) {
+        parts_.commitActiveEdit(form);
+        parts_.saveParameterFile(form);
+    } else if (formName(form) == kDocument) {
+        parts_.saveReport(form);
+    }
+}
+
+void MainWindow::commandUpload() {
+    QWidget* form = activeForm();
+    if (formTag(form) != kForm1) return;
+    parts_.commitActiveEdit(form);
+    parts_.upload(form);
+}
+
+void MainWindow::commandDownload() {
+    parts_.clearLimitErrorIndexes();
+    QWidget* form = activeForm();
+    if (formTag(form) != kForm1) return;
+    parts_.commitActiveEdit(form);
+    app_.settings.DownloadActive = true;
+    progress_.load();
+    progress_.setLabel(kWritingToRam);
+    parts_.download(form);
+    app_.settings.DownloadActive = false;
+    // A download that never reached the line (cancelled, refused) leaves no stale window behind.
+    progress_.unload();
+}
+
+void MainWindow::commandFix() {
+    QWidget* form = activeForm();
+    if (formTag(form) != kForm1) return;
+    parts_.commitActiveEdit(form);
+    parts_.fix(form);
+}
+
+void MainWindow::commandCloseEditor() {
+    QMdiSubWindow* child = activeChild();
+    if (!child) return; // nothing to close
+    QWidget* form = child->widget();
+    parts_.commitActiveEdit(form);
+    if (parts_.hasChangedValues(form)) {
+        const int answer = app_.showText(kOverwriteQuestion, Buttons::YesNoCancel, Icon::Question);
+        if (answer == kAnswerCancel) return;
+        if (answer == kAnswerYes) {
+            if (parts_.download(form) == 2) return;
+            hideChild(child);
+            return;
+        }
+    }
+    parts_.revertValues(form);
+    hideChild(child);
+}
+
+void MainWindow::commandMulti(bool fromToolbar) {
+    QWidget* form = activeForm();
+    if (fromToolbar && formTag(form) != kForm1) return;
+    if (form) parts_.commitActiveEdit(form);
+    setMainWindowEnabled(false);
+    parts_.runMultiStation(*this);
+    setMainWindowEnabled(true);
+}
+
+void MainWindow::commandPrint(bool fromToolbar) {
+    QMdiSubWindow* child = activeChild();
+    if (fromToolbar && isStationWindow(child)) return;
+    const bool report = child && formName(child->widget()) == kDocument;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(report ? QPageLayout::Portrait : QPageLayout::Landscape);
+    if (!printDialog_(printer)) return;
+    if (report) {
+        parts_.printReport(child->widget(), printer);
+    } else if (child) {
+        printImage(child, printer);
+    }
+}
+
+void MainWindow::printImage(QMdiSubWindow* child, QPrinter& printer) {
+    const QPixmap image = child->grab();
+    QPainter painter;
+    if (image.isNull() || !painter.begin(&printer)) return; // a failing printer is skipped
+    // The window at its size on screen, made smaller only when the page needs it.
+    const qreal scale = printer.resolution() / (96.0 * image.devicePixelRatio());
+    QSizeF size = QSizeF(image.size()) * scale;
+    const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();
+    if (size.width() > page.width() || size.height() > page.height()) size.scale(page, Qt::KeepAspectRatio);
+    painter.drawPixmap(QRectF(QPointF(0, 0), size), image, QRectF(image.rect()));
+    painter.end();
+}
+
+void MainWindow::commandAbout() {
+    app_.showText(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText, Buttons::Ok, Icon::None);
+}
+
+void MainWindow::commandExit() {
+    closeByProgram_ = true;
+    close();
+    closeByProgram_ = false;
+}
+
+void MainWindow::toolbarClicked(const QString& key) {
+    const std::array<std::function<void()>, 11> handlers = {
+        [this] { commandLoad(); },       [this] { commandSave(); },        [this] { commandUpload(); },
+        [this] { commandDownload(); },   [this] { commandFix(); },         [this] { commandStation(); },
+        [this] { commandMulti(true); },  [this] { commandCloseEditor(); }, [this] { commandParameter(true); },
+        [this] { commandReport(true); }, [this] { commandPrint(true); },
+    };
+    for (qsizetype i = 0; i < kToolbarDispatchOrder.size(); ++i) {
+        if (kToolbarDispatchOrder[i] == key) {
+            handlers[static_cast<std::size_t>(i)]();
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- ports
+
+void MainWindow::addPortChoice(const QString& name, const QString& caption) {
+    for (QAction* a : portGroup_->actions())
+        if (a->data().toString() == name) return;
+    auto* a = new QAction(caption, portMenu_);
+    a->setObjectName(QStringLiteral("mnuComPortExtra"));
+    a->setCheckable(true);
+    a->setData(name);
+    portMenu_->insertAction(systemPortsMark_, a);
+    portGroup_->addAction(a);
+    connect(a, &QAction::triggered, this, [this, name] { choosePort(name); });
+    checkCurrentPort();
+}
+
+void MainWindow::refreshSystemPorts() {
+    for (QAction* a : systemPortActions_) {
+        portGroup_->removeAction(a);
+        delete a;
+    }
+    systemPortActions_.clear();
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString name = info.portName();
+        if (ComPortNumber(name) != 0) continue;
+        bool known = false;
+        for (QAction* a : portGroup_->actions()) known = known || a->data().toString() == name;
+        if (known) continue;
+        const QString caption =
+            info.description().isEmpty() ? name : QStringLiteral("%1  (%2)").arg(name, info.description());
+        auto* a = new QAction(caption, portMenu_);
+        a->setCheckable(true);
+        a->setData(name);
+        portMenu_->insertAction(systemPortsMark_, a);
+        portGroup_->addAction(a);
+        systemPortActions_.append(a);
+        connect(a, &QAction::triggered, this, [this, name] { choosePort(name); });
+    }
+    checkCurrentPort();
+}
+
+void MainWindow::checkCurrentPort() {
+    const QString current = app_.settings.PortName;
+    for (QAction* a : portGroup_->actions()) {
+        if (a->data().toString() == current) {
+            a->setChecked(true);
+            return;
+        }
+    }
+    // A port typed or given at start: it gets an entry of its own.
+    auto* a = new QAction(current, portMenu_);
+    a->setCheckable(true);
+    a->setData(current);
+    portMenu_->insertAction(actions_.value(QStringLiteral("mnuComPortOther")), a);
+    portGroup_->addAction(a);
+    connect(a, &QAction::triggered, this, [this, current] { choosePort(current); });
+    a->setChecked(true);
+}
+
+void MainWindow::choosePort(const QString& name) {
+    ChoosePort(app_, port_, name);
+    checkCurrentPort();
+}
+
+void MainWindow::chooseOtherPort() {
+    const QString name = portPrompt_(app_.settings.PortName);
+    if (!name.isEmpty()) choosePort(name);
+}
+
+// ---------------------------------------------------------------- window hooks
+
+void MainWindow::setMainWindowEnabled(bool enabled) {
+    // The frame's own parts only: windows that must stay usable meanwhile (the
+    // progress window, a modal form) are not disabled with it.
+    transferDisabled_ = !enabled;
+    menuBar()->setEnabled(enabled);
+    toolBar_->setEnabled(enabled);
+    mdi_->setEnabled(enabled);
+    // Enabling the menu bar enables every menu in it: the mode's own states come back.
+    if (enabled) applyState();
+}
+
+void MainWindow::setWaitCursor(bool on) {
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++waitCursors_;
+    } else if (waitCursors_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --waitCursors_;
+    }
+}
+
+void MainWindow::setMainWindowTopmost(bool on) {
+    if (on == topmost_) return;
+    topmost_ = on;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) show();
+}
+
+// ---------------------------------------------------------------- events
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    const bool fromCloseBox = !closeByProgram_;
+    // A window disabled for a transfer takes no close at all; otherwise ask, then
+    // refuse while a dispatcher runs.
+    if (transferDisabled_ || !MayCloseMainWindow(app_, fromCloseBox)) {
+        event->ignore();
+        return;
+    }
+    modTimer_->setInterval(0);
+    adjTimer_->setInterval(0);
+    if (connection_) connection_->hide();
+    progress_.unload();
+    event->accept();
+    Q_EMIT closed();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // An empty tooltip shows nothing (an action would show its caption instead).
+    if (event->type() == QEvent::ToolTip &&
+        toolTips_.value(watched->objectName(), QStringLiteral("x")).isEmpty())
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace wnk::ui

@@ -1,0 +1,64 @@
+#pragma once
+
+class QPrinter;
+class QWidget;
+
+namespace wnk {
+class AppContext;
+}
+
+namespace wnk::ui {
+
+class MainWindow;
+
+// The forms and commands that other modules put into the main window: the
+// parameter editor, the report window, the multi-station download, the parameter
+// file and transfer commands. The main window decides when each is called (its
+// modes and guards); a module only does the work.
+//
+// Until a module exists, the defaults here stand in for it: a plain editor form
+// (property Tag "Form1"), a plain report form (named "frmDocument"), and
+// commands that do nothing. A module takes over by overriding its functions in a
+// subclass handed to the main window. Rules for the forms:
+// - A form is created once and lives until the program ends; the main window
+//   puts it into a child window and only hides and shows that window.
+// - The editor form's closing is the main window's (Form1Tag_QueryUnload).
+// - While runMultiStation runs, the main window's menus, toolbar and children
+//   take no input; a window shown there is modal and must not be a child of the
+//   main window's children.
+class MainWindowParts {
+public:
+    explicit MainWindowParts(AppContext& app) : app_(app) {}
+    virtual ~MainWindowParts() = default;
+
+    virtual QWidget* createEditor(MainWindow& main);
+    virtual QWidget* createReport(MainWindow& main);
+
+    // Stores the edit in progress of the editor form (nothing for any other form).
+    virtual void commitActiveEdit(QWidget* form);
+
+    virtual void loadParameterFile(QWidget* editor);
+    virtual void saveParameterFile(QWidget* editor);
+    virtual void saveReport(QWidget* report);
+    virtual void printReport(QWidget* report, QPrinter& printer);
+
+    virtual void upload(QWidget* editor);
+    // 2: cancelled or refused; otherwise the answer of the first confirmation.
+    virtual int download(QWidget* form);
+    virtual void fix(QWidget* editor);
+    // Forgets the limit report of stations 1..31 before a download command.
+    virtual void clearLimitErrorIndexes();
+
+    // Whether a marked parameter of the current station differs from its read value.
+    virtual bool hasChangedValues(QWidget* form);
+    // Every value back to its read value, every mark cleared.
+    virtual void revertValues(QWidget* form);
+
+    // The multi-station download window, shown modally.
+    virtual void runMultiStation(MainWindow& main);
+
+protected:
+    AppContext& app_;
+};
+
+} // namespace wnk::ui

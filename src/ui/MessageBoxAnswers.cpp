@@ -1,0 +1,71 @@
+#include "ui/MessageBoxAnswers.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace wnk::ui {
+
+namespace {
+
+QMessageBox::Icon boxIcon(Icon icon) {
+    switch (icon) {
+    case Icon::None:
+        return QMessageBox::NoIcon;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int MessageBoxAnswers::ask(const Prompt& prompt) {
+    QMessageBox box(boxIcon(prompt.icon), prompt.title.isEmpty() ? kDefaultBoxTitle : prompt.title,
+                    prompt.text, QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QMessageBox::StandardButton> buttons;
+    QMessageBox::StandardButton escape = QMessageBox::Ok;
+    switch (prompt.buttons) {
+    case Buttons::Ok:
+        buttons = {QMessageBox::Ok};
+        escape = QMessageBox::Ok;
+        break;
+    case Buttons::OkCancel:
+        buttons = {QMessageBox::Ok, QMessageBox::Cancel};
+        escape = QMessageBox::Cancel;
+        break;
+    case Buttons::YesNo:
+        buttons = {QMessageBox::Yes, QMessageBox::No};
+        escape = QMessageBox::No;
+        break;
+    case Buttons::YesNoCancel:
+        buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        escape = QMessageBox::Cancel;
+        break;
+    }
+    for (auto b : buttons) box.addButton(b);
+    box.setDefaultButton(buttons.first());
+    box.setEscapeButton(box.button(escape));
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok:
+        return kAnswerOk;
+    case QMessageBox::Cancel:
+        return kAnswerCancel;
+    case QMessageBox::Yes:
+        return kAnswerYes;
+    case QMessageBox::No:
+        return kAnswerNo;
+    default:
+        break;
+    }
+    return prompt.buttons == Buttons::Ok ? kAnswerOk
+                                         : (prompt.buttons == Buttons::YesNo ? kAnswerNo : kAnswerCancel);
+}
+
+} // namespace wnk::ui

@@ -1,1 +1,0 @@
-// The window program's widgets are added to setkeeper_ui here.

@@ -1,0 +1,626 @@
+#include "UiFixture.h"
+#include "ui/StationWindow.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+
+using namespace wnk;
+using wnk::test::UiFixture;
+
+namespace {
+
+// Toolbar buttons and menu items of the mode table, in the order of the state strings below.
+const QStringList kButtons = {"btnLoad", "btnUpL",   "btnDwnL",    "btnFIX",    "btnMulti", "btnSave",
+                              "btnSTNO", "btnPrint", "btnAllpara", "btnReport", "btnMenu",  "btnPVSV"};
+const QStringList kMenus = {"mnuFileOpen", "mnuFileSave", "mnuFilePrint", "mnuControl",
+                            "mnuWindow",   "WinAllpara",  "WinRepote",    "winMulti"};
+
+// "n"/"g" per button, "e"/"d" per menu item, then the captions of btnSave and mnuFileSave.
+QString snapshot(const UiFixture& u) {
+    QString s;
+    for (const auto& key : kButtons) s += u.action(key)->property("greyed").toBool() ? 'g' : 'n';
+    s += ' ';
+    for (const auto& name : kMenus) s += u.action(name)->isEnabled() ? 'e' : 'd';
+    return s + ' ' + u.action("btnSave")->text() + '|' + u.action("mnuFileSave")->text();
+}
+
+void run(UiFixture& u, const QString& command) {
+    if (command == "station") u.main->commandStation();
+    if (command == "report") u.main->commandReport(true);
+    if (command == "parameter") u.main->commandParameter(true);
+    if (command == "closeChild") u.main->activeChild()->close();
+    if (command == "stationOk") {
+        u.main->stationForm()->combo()->setEditText("1");
+        u.main->stationForm()->okButton()->click();
+    }
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { u = std::make_unique<UiFixture>(); }
+    void cleanup() { u.reset(); }
+
+    void layout();
+    void startTimersAndLine_data();
+    void startTimersAndLine();
+    void notConnected_data();
+    void notConnected();
+    void modes_data();
+    void modes();
+    void unknownMapShowsNoEditor();
+    void guards_data();
+    void guards();
+    void toolbarDispatch_data();
+    void toolbarDispatch();
+    void greyedButtonStillClicks();
+    void stationWindowBlocksToolbar();
+    void closeEditor_data();
+    void closeEditor();
+    void editorCloseBox_data();
+    void editorCloseBox();
+    void closing_data();
+    void closing();
+    void closeWhileTransferDisabled();
+    void about();
+    void print_data();
+    void print();
+    void commMenu();
+    void otherPort();
+    void viewToggles();
+    void topmost();
+
+private:
+    std::unique_ptr<UiFixture> u;
+};
+
+void TestMainWindow::layout() {
+    u->main->load();
+    const QList<std::pair<QString, QString>> captions = {
+        {"mnuFile", "&File"},
+        {"mnuFileOpen", "&Load"},
+        {"mnuFileSave", "&Save"},
+        {"mnuFilePrint", "&Print"},
+        {"mnuFileExit", "End(&X)"},
+        {"mnuControl", "&Operation"},
+        {"mnuControlUplord", "&UpLoad"},
+        {"mnuControlDownload", "&DownLoad"},
+        {"mnuView", "&View"},
+        {"mnuViewToolbar", "&Toolbar"},
+        {"mnuViewStatusBar", "&Statusbar"},
+        {"mnuCom", "&Comm"},
+        {"mnuComPort", "&Port"},
+        {"mnuComPort1", "COM&1"},
+        {"mnuComPort5", "COM&5"},
+        {"mnuComBaud", "Baud rate"},
+        {"mnuComBaud96", "9600"},
+        {"mnuComBaud384", "38400"},
+        {"mnuComPari", "P&arity"},
+        {"mnuComPariOdd", "&Odd"},
+        {"mnuComPariEven", "&Even"},
+        {"mnuComPariNon", "&No"},
+        {"mnuWindow", "&Window"},
+        {"winSTNO", "&Station"},
+        {"winMulti", "&Multi"},
+        {"WinAllpara", "&Parameter"},
+        {"WinRepote", "&Report"},
+        {"mnuHelp", "&Help"},
+        {"mnuHelpAbout", "&Version"},
+        {"WinPVSV", "Monitor "},
+        {"WinUrapara", "Ura Para"},
+        {"mnuHelpContents", "content"},
+        {"mnuHelpSearch", "HelpSearch"},
+        {"btnLoad", "Load"},
+        {"btnSave", "Save"},
+        {"btnUpL", "UpLoad"},
+        {"btnDwnL", "DownLoad"},
+        {"btnFIX", "FIX"},
+        {"btnMenu", "Menu"},
+        {"btnSTNO", "Station"},
+        {"btnMulti", "Multi"},
+        {"btnAllpara", "Parameter"},
+        {"btnPVSV", "Monitor "},
+        {"btnReport", "Report"},
+        {"btnPrint", "Print"},
+    };
+    for (const auto& [name, caption] : captions) {
+        QAction* a = u->action(name);
+        QVERIFY2(a, qPrintable(name));
+        QCOMPARE(a->text(), caption);
+    }
+    for (const char* hidden : {"mnuFileMRU", "mnuFileBar6", "WinPVSV", "WinUrapara", "mnuHelpContents",
+                               "mnuHelpSearch", "mnuHelpBar1"})
+        QVERIFY2(!u->action(hidden)->isVisible(), hidden);
+    QVERIFY(u->action("mnuFileBar2")->isSeparator() && u->action("mnuFileBar2")->isVisible());
+    QVERIFY(u->action("mnuViewToolbar")->isChecked());
+    QVERIFY(u->action("mnuViewStatusBar")->isChecked());
+    // Toolbar order, and the one tooltip that is set.
+    QStringList order;
+    for (QAction* a : u->main->toolBar()->actions())
+        if (!a->isSeparator()) order << a->objectName();
+    QCOMPARE(order, (QStringList{"btnLoad", "btnSave", "btnUpL", "btnDwnL", "btnFIX", "btnMenu", "btnSTNO",
+                                 "btnMulti", "btnAllpara", "btnPVSV", "btnReport", "btnPrint"}));
+    QCOMPARE(u->action("btnPrint")->toolTip(), QString("Print"));
+    QVERIFY(u->button("btnUpL")->toolButtonStyle() == Qt::ToolButtonTextUnderIcon);
+    // Status bar: a spare text panel, the date and the time.
+    QVERIFY(u->main->findChild<QLabel*>("sbPanelText")->text().isEmpty());
+    QVERIFY(!u->main->findChild<QLabel*>("sbPanelDate")->text().isEmpty());
+    QVERIFY(u->main->findChild<QLabel*>("sbPanelTime")->text().contains(':'));
+    QCOMPARE(u->main->windowTitle(), QString("WNA/WNB,C,D Loader Version 1.0.0"));
+    QCOMPARE(u->main->fileDialogFolder(), ui::MainWindow::GetMyDocumentFolder());
+    QVERIFY(!u->main->fileDialogFolder().isEmpty());
+}
+
+void TestMainWindow::startTimersAndLine_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::newRow("MODBUS") << true;
+    QTest::newRow("own") << false;
+}
+
+void TestMainWindow::startTimersAndLine() {
+    QFETCH(bool, modbus);
+    u = std::make_unique<UiFixture>(modbus);
+    QCOMPARE(u->main->modbusTimer().interval(), 0);
+    QCOMPARE(u->main->ownTimer().interval(), 0);
+    u->main->start();
+    QCOMPARE(u->main->modbusTimer().interval(), modbus ? 100 : 0);
+    QCOMPARE(u->main->ownTimer().interval(), modbus ? 0 : 100);
+    u->f.clock.waitUs(1'000'000);
+    QCOMPARE(u->modbusTicks, modbus ? 10 : 0);
+    QCOMPARE(u->ownTicks, modbus ? 0 : 10);
+    QCOMPARE(u->port.settings(), QString("9600,N,8,1"));
+    QCOMPARE(u->port.portName(), QString("COM1"));
+    QCOMPARE(u->f.app.settings.ParityLetter, QString("N"));
+    QCOMPARE(u->f.app.settings.BaudRate, 9600);
+    QVERIFY(u->action("mnuComPort1")->isChecked());
+    QVERIFY(u->action("mnuComBaud96")->isChecked());
+    QVERIFY(u->action("mnuComPariNon")->isChecked());
+    QCOMPARE(u->main->windowTitle(), QString("WNK Setkeeper Version 1.0.0"));
+    QVERIFY(u->main->isVisible());
+    QVERIFY(u->main->connectionDialog()->isVisible());
+}
+
+void TestMainWindow::notConnected_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("disabled");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::newRow("MODBUS") << true << QStringList{"mnuCom", "mnuWindow", "winSTNO"}
+                            << QStringList{"mnuFile",  "mnuControl", "mnuView",
+                                           "winMulti", "WinRepote",  "WinAllpara"}
+                            << QStringList{};
+    QTest::newRow("own") << false << QStringList{"mnuCom", "mnuComPort"}
+                         << QStringList{"mnuFile", "mnuControl", "mnuView", "mnuWindow"}
+                         << QStringList{"mnuComBaud", "mnuComPari", "winSTNO",
+                                        "winMulti",   "btnSTNO",    "btnMulti"};
+}
+
+void TestMainWindow::notConnected() {
+    QFETCH(bool, modbus);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+    QFETCH(QStringList, hidden);
+    u = std::make_unique<UiFixture>(modbus);
+    u->main->start();
+    QVERIFY(u->main->toolBar()->isHidden());
+    for (const auto& n : enabled)
+        QVERIFY2(u->action(n)->isEnabled() && u->action(n)->isVisible(), qPrintable(n));
+    for (const auto& n : disabled) QVERIFY2(!u->action(n)->isEnabled(), qPrintable(n));
+    for (const auto& n : hidden) QVERIFY2(!u->action(n)->isVisible(), qPrintable(n));
+
+    // Connected: the menus come back, the own protocol's hidden items stay hidden.
+    u->main->connectionDialog()->okButton()->click();
+    QVERIFY(!u->main->toolBar()->isHidden());
+    for (const char* n : {"mnuFile", "mnuControl", "mnuView", "mnuCom", "mnuWindow", "WinRepote", "winMulti"})
+        QVERIFY2(u->action(n)->isEnabled() || !u->action(n)->isVisible(), n);
+    for (const auto& n : hidden) QVERIFY2(!u->action(n)->isVisible(), qPrintable(n));
+}
+
+void TestMainWindow::modes_data() {
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("active");
+    QTest::newRow("at start") << QStringList{} << "nnnnnnnngnnn eeeeedee Save|&Save"
+                              << "Form1";
+    QTest::newRow("station") << QStringList{"station"} << "ggggggggggnn ddddddee &Save|&Save"
+                             << "frmSTNO2";
+    QTest::newRow("report") << QStringList{"report"} << "gggggnnnngnn deedeedd Report Save|Report Save"
+                            << "frmDocument";
+    // The toolbar's Report is refused over the station window; closing that window first reaches it.
+    QTest::newRow("station, close, report")
+        << QStringList{"station", "closeChild", "report"} << "gggggnggngnn deeddedd Report Save|Report Save"
+        << "frmDocument";
+    QTest::newRow("report, station") << QStringList{"report", "station"}
+                                     << "ggggggggggnn dddddedd &Save|&Save"
+                                     << "frmSTNO2";
+    QTest::newRow("report, parameter")
+        << QStringList{"report", "parameter"} << "nnnnnnnngnnn eeeeedee &Save|&Save"
+        << "Form1";
+    QTest::newRow("station, station OK")
+        << QStringList{"station", "stationOk"} << "nnnnnnnngnnn eeeeedee &Save|&Save"
+        << "Form1";
+    QTest::newRow("report, station, station OK, report")
+        << QStringList{"report", "station", "stationOk", "report"}
+        << "gggggnnnngnn deedeedd Report Save|Report Save"
+        << "frmDocument";
+}
+
+void TestMainWindow::modes() {
+    QFETCH(QStringList, commands);
+    QFETCH(QString, expected);
+    QFETCH(QString, active);
+    u->connect();
+    for (const auto& c : commands) run(*u, c);
+    QCOMPARE(snapshot(*u), expected);
+    QCOMPARE(u->activeName(), active);
+    // Exactly one child is shown: the one the mode is about.
+    int shown = 0;
+    for (QMdiSubWindow* child : u->main->mdiArea()->subWindowList()) shown += child->isHidden() ? 0 : 1;
+    QCOMPARE(shown, 1);
+}
+
+void TestMainWindow::unknownMapShowsNoEditor() {
+    u->connect();
+    u->main->commandStation();
+    u->f.app.settings.CurrentStation = 4; // a station whose map version was never read
+    u->main->Allpara_display();
+    QCOMPARE(snapshot(*u), QString("nnnnnnnngnnn eeeeedee &Save|&Save"));
+    QCOMPARE(u->activeName(), QString("none"));
+    QVERIFY(u->main->editorForm()->parentWidget()->isHidden());
+}
+
+void TestMainWindow::guards_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList none;
+    for (const char* mode : {"station", "report"}) {
+        const bool report = QString(mode) == "report";
+        QTest::addRow("%s, Load", mode) << mode << "btnLoad" << none;
+        QTest::addRow("%s, Save", mode) << mode << "btnSave" << (report ? QStringList{"saveReport"} : none);
+        QTest::addRow("%s, UpLoad", mode) << mode << "btnUpL" << none;
+        QTest::addRow("%s, DownLoad", mode) << mode << "btnDwnL" << QStringList{"clearLimit"};
+        QTest::addRow("%s, FIX", mode) << mode << "btnFIX" << none;
+    }
+}
+
+void TestMainWindow::guards() {
+    QFETCH(QString, mode);
+    QFETCH(QString, key);
+    QFETCH(QStringList, calls);
+    u->connect();
+    run(*u, mode);
+    const QString before = snapshot(*u);
+    u->parts.calls.clear();
+    // The toolbar's greyed button and the menu item (when reachable) alike.
+    QTest::mouseClick(u->button(key), Qt::LeftButton);
+    QCOMPARE(u->parts.calls, calls);
+    const QHash<QString, QString> menuOf = {{"btnLoad", "mnuFileOpen"},
+                                            {"btnSave", "mnuFileSave"},
+                                            {"btnUpL", "mnuControlUplord"},
+                                            {"btnDwnL", "mnuControlDownload"}};
+    if (menuOf.contains(key)) {
+        u->parts.calls.clear();
+        u->action(menuOf[key])->trigger(); // a disabled item does not trigger
+        QCOMPARE(u->parts.calls, calls);
+    }
+    QCOMPARE(snapshot(*u), before);
+    QCOMPARE(u->activeName(), mode == "station" ? QString("frmSTNO2") : QString("frmDocument"));
+}
+
+void TestMainWindow::toolbarDispatch_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("active");
+    QTest::newRow("btnLoad") << "btnLoad" << QStringList{"commit", "load"} << "Form1";
+    QTest::newRow("btnSave") << "btnSave" << QStringList{"commit", "saveFile"} << "Form1";
+    QTest::newRow("btnUpL") << "btnUpL" << QStringList{"commit", "upload"} << "Form1";
+    QTest::newRow("btnDwnL") << "btnDwnL" << QStringList{"clearLimit", "commit", "download(active)"}
+                             << "Form1";
+    QTest::newRow("btnFIX") << "btnFIX" << QStringList{"commit", "fix"} << "Form1";
+    QTest::newRow("btnSTNO") << "btnSTNO" << QStringList{"commit"} << "frmSTNO2";
+    QTest::newRow("btnMulti") << "btnMulti" << QStringList{"commit", "multi(disabled)"} << "Form1";
+    QTest::newRow("btnMenu") << "btnMenu" << QStringList{"commit", "hasChanged", "revert"} << "none";
+    QTest::newRow("btnAllpara") << "btnAllpara" << QStringList{} << "Form1";
+    QTest::newRow("btnReport") << "btnReport" << QStringList{"commit"} << "frmDocument";
+    QTest::newRow("btnPrint") << "btnPrint" << QStringList{"printDialog"} << "Form1";
+    QTest::newRow("btnPVSV") << "btnPVSV" << QStringList{} << "Form1";
+}
+
+void TestMainWindow::toolbarDispatch() {
+    QFETCH(QString, key);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, active);
+    u->connect();
+    u->main->setPrintDialog([this](QPrinter&) {
+        u->parts.calls << "printDialog";
+        return false;
+    });
+    u->parts.calls.clear();
+    QTest::mouseClick(u->button(key), Qt::LeftButton);
+    QCOMPARE(u->parts.calls, calls);
+    QCOMPARE(u->activeName(), active);
+    QVERIFY(!u->main->isTransferDisabled());
+    QVERIFY(!u->f.app.settings.DownloadActive);
+}
+
+void TestMainWindow::greyedButtonStillClicks() {
+    u->connect();
+    u->main->commandCloseEditor(); // no child left
+    QVERIFY(u->action("btnAllpara")->property("greyed").toBool());
+    QVERIFY(u->button("btnAllpara")->isEnabled());
+    QTest::mouseClick(u->button("btnAllpara"), Qt::LeftButton);
+    QCOMPARE(u->activeName(), QString("Form1"));
+}
+
+void TestMainWindow::stationWindowBlocksToolbar() {
+    u->connect();
+    u->main->commandStation();
+    int dialogs = 0;
+    u->main->setPrintDialog([&](QPrinter&) { return ++dialogs, false; });
+    for (const char* key : {"btnAllpara", "btnReport", "btnPrint", "btnMulti"}) {
+        QTest::mouseClick(u->button(key), Qt::LeftButton);
+        QCOMPARE(u->activeName(), QString("frmSTNO2"));
+    }
+    QCOMPARE(dialogs, 0);
+    QVERIFY(!u->parts.calls.contains("multi(disabled)"));
+    for (const char* item : {"mnuFileOpen", "mnuFileSave", "mnuFilePrint", "mnuControl", "mnuWindow"})
+        QVERIFY2(!u->action(item)->isEnabled(), item);
+}
+
+void TestMainWindow::closeEditor_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("downloadResult");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("reverted");
+    QTest::addColumn<bool>("downloaded");
+    QTest::newRow("nothing changed") << false << 0 << 0 << false << true << false;
+    QTest::newRow("changed, No") << true << kAnswerNo << 0 << false << true << false;
+    QTest::newRow("changed, Cancel") << true << kAnswerCancel << 0 << true << false << false;
+    QTest::newRow("changed, Yes, written") << true << kAnswerYes << 0 << false << false << true;
+    QTest::newRow("changed, Yes, refused") << true << kAnswerYes << 2 << true << false << true;
+}
+
+void TestMainWindow::closeEditor() {
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(int, downloadResult);
+    QFETCH(bool, shown);
+    QFETCH(bool, reverted);
+    QFETCH(bool, downloaded);
+    u->connect();
+    auto& params = u->f.app.current().Params;
+    params[0].ReadValue = 5;
+    params[0].Value = changed ? 9 : 5;
+    params[0].ChangeMark = kTrue16;
+    params[1].ChangeMark = kTrue16; // marked but equal: not a change
+    params[1].Value = params[1].ReadValue;
+    if (answer) u->f.answers.queue(answer);
+    u->parts.downloadResult = downloadResult;
+
+    QTest::mouseClick(u->button("btnMenu"), Qt::LeftButton);
+
+    if (changed) {
+        QCOMPARE(u->f.answers.texts(),
+                 QStringList{"Overwrite the data of temperature controller? Yes=Overwrite, No=No change"});
+        const Prompt p = u->f.answers.asked().first();
+        QCOMPARE(p.buttons, Buttons::YesNoCancel);
+        QCOMPARE(p.icon, Icon::Question);
+        QCOMPARE(p.title, QString("WN Loader"));
+    } else {
+        QVERIFY(u->f.answers.asked().isEmpty());
+    }
+    QCOMPARE(u->activeName(), shown ? QString("Form1") : QString("none"));
+    QCOMPARE(u->main->editorForm()->parentWidget()->isHidden(), !shown);
+    QCOMPARE(params[0].Value, reverted ? 5 : (changed ? 9 : 5));
+    QCOMPARE(params[0].ChangeMark, reverted ? int16_t(0) : kTrue16);
+    QCOMPARE(params[1].ChangeMark, reverted ? int16_t(0) : kTrue16);
+    QCOMPARE(u->parts.calls.contains("download"), downloaded);
+}
+
+void TestMainWindow::editorCloseBox_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::newRow("MODBUS") << true;
+    QTest::newRow("own") << false;
+}
+
+void TestMainWindow::editorCloseBox() {
+    QFETCH(bool, modbus);
+    u = std::make_unique<UiFixture>(modbus);
+    u->connect();
+    QCOMPARE(u->main->editorForm()->parentWidget()->windowTitle(),
+             modbus ? QString("Parameter setting(Station No.=1)") : QString("Parameter setting"));
+    auto* child = qobject_cast<QMdiSubWindow*>(u->main->editorForm()->parentWidget());
+    child->close();
+    // The editor is never closed: in MODBUS mode its close box goes to the station window.
+    QVERIFY(u->main->editorForm());
+    QCOMPARE(u->activeName(), modbus ? QString("frmSTNO2") : QString("Form1"));
+    QCOMPARE(child->isHidden(), modbus);
+}
+
+void TestMainWindow::closing_data() {
+    QTest::addColumn<bool>("byExit");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("close box, Yes") << false << kAnswerYes << false << true;
+    QTest::newRow("close box, No") << false << kAnswerNo << false << false;
+    QTest::newRow("close box, Yes, busy") << false << kAnswerYes << true << false;
+    QTest::newRow("End") << true << 0 << false << true;
+    QTest::newRow("End, busy") << true << 0 << true << false;
+}
+
+void TestMainWindow::closing() {
+    QFETCH(bool, byExit);
+    QFETCH(int, answer);
+    QFETCH(bool, busy);
+    QFETCH(bool, closes);
+    u->connect();
+    QSignalSpy closed(u->main.get(), &ui::MainWindow::closed);
+    if (answer) u->f.answers.queue(answer);
+    u->f.app.comm.CommBusy = busy;
+    if (byExit) {
+        u->action("mnuFileExit")->trigger();
+    } else {
+        u->main->close(); // as the close box does
+    }
+    QCOMPARE(u->f.answers.texts(), byExit ? QStringList{} : QStringList{"M33"});
+    QCOMPARE(u->main->isVisible(), !closes);
+    QCOMPARE(closed.count(), closes ? 1 : 0);
+    QCOMPARE(u->main->modbusTimer().interval(), closes ? 0 : 100);
+    QCOMPARE(u->main->ownTimer().interval(), 0);
+}
+
+void TestMainWindow::closeWhileTransferDisabled() {
+    u->connect();
+    u->main->setMainWindowEnabled(false);
+    QVERIFY(!u->main->menuBar()->isEnabled());
+    QVERIFY(!u->main->toolBar()->isEnabled());
+    QVERIFY(!u->main->mdiArea()->isEnabled());
+    u->main->close();
+    QVERIFY(u->main->isVisible());
+    QVERIFY(u->f.answers.asked().isEmpty());
+    u->main->setMainWindowEnabled(true);
+    u->main->close();
+    QVERIFY(!u->main->isVisible());
+}
+
+void TestMainWindow::about() {
+    u->connect();
+    u->action("mnuHelpAbout")->trigger();
+    QCOMPARE(u->f.answers.texts(), QStringList{"WNK Setkeeper Version 1.0.0"});
+    QCOMPARE(u->f.answers.asked().first().title, QString("WN Loader"));
+    QCOMPARE(u->f.answers.asked().first().buttons, Buttons::Ok);
+}
+
+void TestMainWindow::print_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<bool>("report");
+    QTest::newRow("editor") << "" << true << int(QPageLayout::Landscape) << true << false;
+    QTest::newRow("editor, cancelled") << "" << false << int(QPageLayout::Landscape) << false << false;
+    QTest::newRow("report") << "report" << true << int(QPageLayout::Portrait) << false << true;
+    QTest::newRow("report, cancelled") << "report" << false << int(QPageLayout::Portrait) << false << false;
+}
+
+void TestMainWindow::print() {
+    QFETCH(QString, mode);
+    QFETCH(bool, accept);
+    QFETCH(int, orientation);
+    QFETCH(bool, image);
+    QFETCH(bool, report);
+    u->connect();
+    run(*u, mode);
+    const QString pdf = u->f.scratch.filePath("print.pdf");
+    int preset = -1;
+    u->main->setPrintDialog([&](QPrinter& printer) {
+        preset = int(printer.pageLayout().orientation());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return accept;
+    });
+    u->parts.calls.clear();
+    u->action("mnuFilePrint")->trigger();
+    QCOMPARE(preset, orientation);
+    QCOMPARE(QFile(pdf).size() > 1000, image);
+    QCOMPARE(u->parts.calls.contains("printReport"), report);
+}
+
+void TestMainWindow::commMenu() {
+    u->connect();
+    const auto checked = [this](const QStringList& names) {
+        QStringList out;
+        for (const auto& n : names)
+            if (u->action(n)->isChecked()) out << n;
+        return out;
+    };
+    const QStringList bauds{"mnuComBaud96", "mnuComBaud192", "mnuComBaud384"};
+    const QStringList parities{"mnuComPariOdd", "mnuComPariEven", "mnuComPariNon"};
+    const QStringList ports{"mnuComPort1", "mnuComPort2", "mnuComPort3", "mnuComPort4", "mnuComPort5"};
+
+    u->action("mnuComBaud192")->trigger();
+    QCOMPARE(u->port.settings(), QString("19200,N,8,1"));
+    QCOMPARE(checked(bauds), QStringList{"mnuComBaud192"});
+    u->action("mnuComPariOdd")->trigger();
+    QCOMPARE(u->port.settings(), QString("19200,O,8,1"));
+    QCOMPARE(checked(parities), QStringList{"mnuComPariOdd"});
+    u->action("mnuComBaud384")->trigger();
+    QCOMPARE(u->port.settings(), QString("38400,O,8,1"));
+    QCOMPARE(u->f.app.settings.BaudRate, 38400);
+    QCOMPARE(u->f.app.settings.ParityLetter, QString("O"));
+
+    const int applied = u->port.settingsApplied;
+    u->action("mnuComPort3")->trigger();
+    QCOMPARE(u->port.portName(), QString("COM3"));
+    QCOMPARE(u->f.app.settings.PortNumber, int16_t(3));
+    QCOMPARE(checked(ports), QStringList{"mnuComPort3"});
+    QCOMPARE(u->port.settingsApplied, applied);
+}
+
+void TestMainWindow::otherPort() {
+    u->connect();
+    QString offered;
+    u->main->setPortPrompt([&](const QString& current) {
+        offered = current;
+        return QString("/dev/pts/7");
+    });
+    u->action("mnuComPortOther")->trigger();
+    QCOMPARE(offered, QString("COM1"));
+    QCOMPARE(u->port.portName(), QString("/dev/pts/7"));
+    QCOMPARE(u->f.app.settings.PortName, QString("/dev/pts/7"));
+    QVERIFY(!u->action("mnuComPort1")->isChecked());
+    // The typed port has its own checked entry.
+    auto* menu = u->main->findChild<QMenu*>("mnuComPort");
+    QAction* typed = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->data().toString() == "/dev/pts/7") typed = a;
+    QVERIFY(typed && typed->isChecked());
+    // Cancelled: nothing changes.
+    u->main->setPortPrompt([](const QString&) { return QString(); });
+    u->action("mnuComPortOther")->trigger();
+    QCOMPARE(u->port.portName(), QString("/dev/pts/7"));
+    u->action("mnuComPort2")->trigger();
+    QVERIFY(!typed->isChecked());
+}
+
+void TestMainWindow::viewToggles() {
+    u->connect();
+    u->action("mnuViewToolbar")->trigger();
+    QVERIFY(u->main->toolBar()->isHidden());
+    QVERIFY(!u->action("mnuViewToolbar")->isChecked());
+    u->action("mnuViewToolbar")->trigger();
+    QVERIFY(!u->main->toolBar()->isHidden());
+    u->action("mnuViewStatusBar")->trigger();
+    QVERIFY(u->main->statusBar()->isHidden());
+    QVERIFY(!u->action("mnuViewStatusBar")->isChecked());
+}
+
+void TestMainWindow::topmost() {
+    u->connect();
+    u->main->setMainWindowTopmost(true);
+    QVERIFY(u->main->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(u->main->isVisible());
+    // The progress window's closing releases it.
+    u->progress.load();
+    u->progress.show();
+    u->progress.unload();
+    QVERIFY(!(u->main->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(u->main->isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

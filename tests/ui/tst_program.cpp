@@ -1,0 +1,135 @@
+// The window program itself, started as a user would (offscreen).
+#include "SimProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+class TestProgram : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void secondCopyEnds();
+    void startsAgainstTheSimulatedLine_data();
+    void startsAgainstTheSimulatedLine();
+    void missingMessageFileEnds();
+    void startsOnARealPort();
+    void silentControllerOnARealPort();
+
+private:
+    static QString program() { return QStringLiteral(SETKEEPER_BINARY_DIR "/src/ui/setkeeper"); }
+};
+
+void TestProgram::secondCopyEnds() {
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("setkeeper.lock");
+    const QString log = dir.filePath("answers.log");
+
+    QProcess first;
+    first.setWorkingDirectory(dir.path());
+    first.start(program(), {"--lock-file", lock, "--answer-log", log});
+    QVERIFY(first.waitForStarted());
+    // The first copy holds the lock once it is up (it then waits in the family dialog).
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 20000);
+
+    QProcess second;
+    second.setWorkingDirectory(dir.path());
+    second.start(program(), {"--lock-file", lock, "--answer-log", log});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+
+    QFile answers(log);
+    QVERIFY(answers.open(QIODevice::ReadOnly));
+    // Exclamation icon, the default title, the fixed text: and nothing else was asked.
+    QCOMPARE(answers.readAll(), QByteArray("2|WNK Setkeeper|System is already opened\n"));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished();
+}
+
+void TestProgram::startsAgainstTheSimulatedLine_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("MODBUS") << "modbus";
+    QTest::newRow("own") << "own";
+}
+
+void TestProgram::startsAgainstTheSimulatedLine() {
+    // Family, protocol and connection dialogs clicked through; the simulated controller
+    // is identified, the definitions loaded and the editor opened; then the window's image.
+    QFETCH(QString, protocol);
+    QTemporaryDir dir;
+    const QString shot = dir.filePath("main.png");
+    const QString log = dir.filePath("answers.log");
+    QProcess p;
+    p.setWorkingDirectory(dir.path()); // no data files here: the source tree's are taken
+    p.start(program(), {"--lock-file", dir.filePath("lock"), "--answer-log", log, "--auto-start", protocol,
+                        "--screenshot", shot});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(!QFile::exists(log), "no message box was shown");
+    QFile image(shot);
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    const QByteArray png = image.readAll();
+    QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n") && png.size() > 10000);
+    // The header chunk's width and height: the whole main window.
+    QVERIFY(qFromBigEndian<quint32>(png.constData() + 16) >= 800);
+    QVERIFY(qFromBigEndian<quint32>(png.constData() + 20) >= 600);
+}
+
+void TestProgram::missingMessageFileEnds() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("answers.log");
+    QProcess p;
+    p.start(program(), {"--lock-file", dir.filePath("lock"), "--answer-log", log, "--auto-start", "modbus",
+                        "--data-dir", dir.path()});
+    QVERIFY(p.waitForFinished(60000));
+    QFile answers(log);
+    QVERIFY(answers.open(QIODevice::ReadOnly));
+    QCOMPARE(answers.readAll(), QByteArray("0|WNK Setkeeper|MsgFileWNK.dat file Error\n"));
+}
+
+void TestProgram::startsOnARealPort() {
+    // --port: the real serial port, here a pseudo-terminal with the simulator behind it.
+    wnk::test::SimProcess sim({"--protocol", "modbus", "--stations", "1"});
+    QVERIFY(!sim.device().isEmpty());
+    QTemporaryDir dir;
+    const QString shot = dir.filePath("main.png");
+    const QString log = dir.filePath("answers.log");
+    QProcess p;
+    p.start(program(), {"--lock-file", dir.filePath("lock"), "--answer-log", log, "--auto-start", "modbus",
+                        "--screenshot", shot, "--port", sim.device()});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(!QFile::exists(log), "no message box was shown");
+    QVERIFY(QFile::exists(shot));
+}
+
+void TestProgram::silentControllerOnARealPort() {
+    wnk::test::SimProcess sim({"--protocol", "modbus", "--stations", "1", "--no-ident"});
+    QVERIFY(!sim.device().isEmpty());
+    QTemporaryDir dir;
+    const QString log = dir.filePath("answers.log");
+    QProcess p;
+    p.start(program(), {"--lock-file", dir.filePath("lock"), "--answer-log", log, "--auto-start", "modbus",
+                        "--screenshot", dir.filePath("never.png"), "--port", sim.device()});
+    // Not supported: message 34 under the default title; the connection dialog stays up.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 60000);
+    QTest::qWait(500);
+    QCOMPARE(p.state(), QProcess::Running);
+    QFile answers(log);
+    QVERIFY(answers.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = answers.readAll().split('\n');
+    QCOMPARE(lines.size(), 2); // one line and the end
+    QVERIFY(lines[0].startsWith("0|WNK Setkeeper|"));
+    QVERIFY(lines[0].size() > QByteArray("0|WNK Setkeeper|").size());
+    QVERIFY(!QFile::exists(dir.filePath("never.png")));
+    p.kill();
+    p.waitForFinished();
+}
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
