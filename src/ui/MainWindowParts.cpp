@@ -2,6 +2,7 @@
 
 #include "startup/AppContext.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiDownloadForm.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -111,6 +112,13 @@ void MainWindowParts::revertValues(QWidget*) {
     }
 }
 
-void MainWindowParts::runMultiStation(MainWindow&) {}
+void MainWindowParts::runMultiStation(MainWindow& main) {
+    ShowMultiDownload(app_, &main, editorSurface(main.activeForm()));
+}
+
+// The stand-in editor has no control arrays.
+editor::EditorSurface* MainWindowParts::editorSurface(QWidget*) {
+    return nullptr;
+}
 
 } // namespace wnk::ui

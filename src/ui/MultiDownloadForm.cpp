@@ -265,6 +265,12 @@ bool frmMultiDwn2::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void ShowMultiDownload(AppContext& app, QWidget* mainWindow, editor::EditorSurface* editor) {
+    if (!MultiDownloadAvailable(app)) return;
+    frmMultiDwn2 form(app, editor, mainWindow);
+    form.showModal();
+}
+
 // ---------------------------------------------------------------- MultiDownloadView
 
 bool frmMultiDwn2::isTicked(int slot) const {

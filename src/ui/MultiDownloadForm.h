@@ -106,4 +106,9 @@ private:
     QPushButton* command3_ = nullptr;
 };
 
+// The Multi command's work, with the main window already disabled: the form over
+// the main window, modal, until it closes. In own-protocol mode the command does
+// nothing, as no dispatcher there serves a station download.
+void ShowMultiDownload(AppContext& app, QWidget* mainWindow, editor::EditorSurface* editor);
+
 } // namespace wnk::ui

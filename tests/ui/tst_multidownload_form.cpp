@@ -1,5 +1,6 @@
 #include "MultiLineFixture.h"
 
+#include "UiFixture.h"
 #include "startup/MessageFile.h"
 #include "ui/MultiDownloadForm.h"
 
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace wnk;
 using ui::frmMultiDwn2;
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void runningFormTakesOnlyCancel();
     void cancelWhenIdleCloses();
     void screenshotAfterRun();
+    void multiCommand_data();
+    void multiCommand();
 };
 
 void TestMultiDownloadForm::loadStep() {
@@ -327,6 +331,53 @@ void TestMultiDownloadForm::screenshotAfterRun() {
 
     const QString dir = qEnvironmentVariable("SETKEEPER_SCREENSHOT_DIR");
     if (!dir.isEmpty()) QVERIFY(image.save(QDir(dir).filePath("multi-download.png")));
+}
+
+// The main window's Multi command: the form, modal over a disabled main window,
+// in MODBUS mode; nothing in own-protocol mode.
+void TestMultiDownloadForm::multiCommand_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::newRow("MODBUS") << true;
+    QTest::newRow("own protocol") << false;
+}
+
+void TestMultiDownloadForm::multiCommand() {
+    QFETCH(bool, modbus);
+    test::Fixture f(test::dataDir());
+    f.app.settings.ModbusMode = modbus;
+    test::FakePort port;
+    ui::MainWindowParts parts(f.app);
+    ui::ProgressWindow progress(f.app);
+    ui::MainWindow main(
+        f.app, port, parts, progress, [] {}, [] {});
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    struct Seen {
+        QString title;
+        bool modal, mainDisabled;
+    };
+    std::optional<Seen> seen;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<frmMultiDwn2*>(QApplication::activeModalWidget());
+        if (!form) return;
+        seen = Seen{form->windowTitle(), form->isModal(), main.isTransferDisabled()};
+        form->Command3()->click();
+    });
+    closer.start(0);
+
+    main.commandMulti(false);
+
+    QCOMPARE(seen.has_value(), modbus);
+    if (seen) {
+        QCOMPARE(seen->title, QString("Multi Down Load"));
+        QVERIFY(seen->modal);
+        QVERIFY(seen->mainDisabled);
+    }
+    QVERIFY(!main.isTransferDisabled());
+    QVERIFY(main.findChildren<frmMultiDwn2*>().isEmpty());
 }
 
 QTEST_MAIN(TestMultiDownloadForm)
