@@ -4,6 +4,7 @@
 #include "startup/AppContext.h"
 #include "ui/EditorForm.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiDownloadForm.h"
 #include "ui/ReportPrint.h"
 #include "ui/frmDocument.h"
 
@@ -51,6 +52,13 @@ void MainWindowParts::revertValues(QWidget*) {
     editor::RevertValues(app_);
 }
 
-void MainWindowParts::runMultiStation(MainWindow&) {}
+void MainWindowParts::runMultiStation(MainWindow& main) {
+    ShowMultiDownload(app_, &main, editorSurface(main.activeForm()));
+}
+
+// The stand-in editor has no control arrays.
+editor::EditorSurface* MainWindowParts::editorSurface(QWidget*) {
+    return nullptr;
+}
 
 } // namespace wnk::ui
