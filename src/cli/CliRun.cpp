@@ -9,6 +9,7 @@
 #include "startup/LinkSettings.h"
 #include "startup/MessageFile.h"
 #include "startup/StartupSequence.h"
+#include "transfer/MultiDownload.h"
 #include "transfer/Transfer.h"
 #include "values/Codec.h"
 
@@ -29,6 +30,7 @@ constexpr int kMsgFileNotFound = 20;
 constexpr int kMsgNotSupported = 34;
 constexpr int kMsgDefinitionMissing = 39;
 constexpr int kMsgDefinitionDamaged = 40;
+constexpr int kMsgTooManyStations = 26;
 
 // The start-up dialogs, answered at once with the options' choice (the family
 // WNK, the protocol). The answer comes through the event loop, as a click would.
@@ -60,6 +62,24 @@ private:
     AppContext& app_;
     bool modbus_;
     std::unique_ptr<Timer> timer_;
+};
+
+// The multi-station form without a window; its progress bar on the terminal.
+class CliMultiView : public HeadlessMultiView {
+public:
+    explicit CliMultiView(CliProgress& progress) : progress_(progress) {}
+    void setSelectionLabels(const QString& caption, const QString& value) override {
+        HeadlessMultiView::setSelectionLabels(caption, value);
+        label_ = caption + QLatin1Char(' ') + value;
+    }
+    void setProgress(int value) override {
+        HeadlessMultiView::setProgress(value);
+        if (value > 0) progress_.draw(label_, value);
+    }
+
+private:
+    CliProgress& progress_;
+    QString label_;
 };
 
 std::unique_ptr<Clock> makeClock(bool simulated) {
@@ -106,6 +126,7 @@ int CliRun::run() {
     case Command::Show:
         return show();
     case Command::Multi:
+        return multi();
     case Command::None:
         break;
     }
@@ -296,6 +317,43 @@ int CliRun::show() {
     if (options_.json) out_ << QJsonDocument(rows).toJson(QJsonDocument::Indented);
     out_.flush();
     return kExitDone;
+}
+
+int CliRun::multi() {
+    // The form's ticks first: a 33rd station is refused before anything is loaded.
+    CliMultiView view(progress_);
+    MultiDownload form(app_, view);
+    form.Load();
+    for (int n : options_.stations) {
+        view.setTicked(n - 1, true);
+        form.CheckClicked(n - 1);
+    }
+    if (answers_.wasShown(kMsgTooManyStations)) return kExitUsage;
+
+    // Every listed station's record gets the set, as the user would load it after
+    // choosing each station; the edited station last, so the editor shows it.
+    const int edited = options_.station;
+    QList<int> records = options_.stations;
+    records.removeAll(edited);
+    records.append(edited);
+    for (int n : records) {
+        SelectStation(app_, QString::number(n), false);
+        editor::ActivateEditor(app_, form_);
+        if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
+    }
+
+    answers_.clear();
+    form.StartClicked(&form_);
+    progress_.finish();
+    if (answers_.limitedRefused()) return kExitRefused;
+    bool anyFailed = false;
+    for (int n : options_.stations) {
+        const bool done = view.markColour(n - 1) == kMultiDoneColour;
+        anyFailed = anyFailed || !done;
+        out_ << n << ' ' << (done ? "done" : "failed") << '\n';
+    }
+    out_.flush();
+    return anyFailed ? kExitCommFailure : kExitDone;
 }
 
 int CliRun::failureFromMessages() const {

@@ -151,6 +151,7 @@ private Q_SLOTS:
     void fix();
     void report();
     void showAndReportWithoutPort();
+    void multiWithSilentStation();
 
     void badInput_data();
     void badInput();
@@ -406,6 +407,28 @@ void TestCliPty::showAndReportWithoutPort() {
     QCOMPARE(pass.value("raw").toInt(), 4321);
     QCOMPARE(pass.value("text").toString(), "4321");
     QCOMPARE(rows.at(0).toObject().keys(), (QStringList{"code", "index", "name", "raw", "text"}));
+}
+
+void TestCliPty::multiWithSilentStation() {
+    test::SimProcess sim({"--stations", "1-3", "--silent", "2"});
+    QVERIFY(!sim.device().isEmpty());
+    WindowSession window(true, sim.device(), test::dataDir(), 1);
+    const QString base = QDir(work_).filePath("base.wnk");
+    QVERIFY(window.uploadAndSave(base));
+    const QString file = QDir(work_).filePath("multi.wnk");
+    QVERIFY(writeFile(file, withRecord(withRecord(readFile(base), "PASS", "\"1234\""), "STNO", "\"7\"")));
+
+    const CliResult r = RunCli(
+        {"--data-dir", test::dataDir(), "--port", sim.device(), "multi", file, "--stations", "3,1-2"}, work_);
+    QVERIFY2(r.exitCode == 1, qPrintable(r.errText()));
+    QCOMPARE(r.outText(), "3 done\n1 done\n2 failed\n");
+    QVERIFY(r.errText().contains("Multi download finished."));
+    for (int station : {1, 3}) {
+        QCOMPARE(ReadMemory(true, sim.device(), station, 288, 2).toHex(), QByteArray("04d2"));
+        // Each keeps its own address.
+        QCOMPARE(ReadMemory(true, sim.device(), station, 758, 2).toHex(),
+                 QByteArray::number(station, 16).rightJustified(4, '0'));
+    }
 }
 
 void TestCliPty::badInput_data() {
