@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts the window program. Without a
 # controller named (--port), it talks to the built-in simulated line.
+# Without a display, the main job runs from the command line instead: identify,
+# upload and report (with --port NAME|PATH against that port, otherwise against
+# the built-in simulated line), and the report is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/build.sh
 cd data
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display found: starting under a virtual display (xvfb-run)." >&2
-    exec xvfb-run -a ../build/src/ui/setkeeper "$@"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec ../build/src/ui/setkeeper "$@"
 fi
-exec ../build/src/ui/setkeeper "$@"
+
+line=(--simulate)
+if [ "${1:-}" = "--port" ] && [ -n "${2:-}" ]; then
+    line=(--port "$2")
+fi
+echo "No display found: running the main job without a window (setkeeper-cli ${line[*]})." >&2
+cli=../build/src/cli/setkeeper-cli
+folder="$(mktemp -d "${TMPDIR:-/tmp}/setkeeper.XXXXXX")"
+step() {
+    echo "\$ setkeeper-cli $*" >&2
+    "$cli" "$@"
+}
+step "${line[@]}" identify
+step "${line[@]}" upload "$folder/station1.wnk"
+echo "The parameter set was saved to $folder/station1.wnk" >&2
+step "${line[@]}" report
