@@ -66,6 +66,7 @@ int CliAnswers::ask(const Prompt& prompt) {
     QString text = prompt.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    if (beforePrint_) beforePrint_();
     out_ << text;
     if (prompt.buttons != Buttons::Ok) out_ << " [" << buttonName(answer) << ']';
     out_ << Qt::endl;

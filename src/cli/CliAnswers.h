@@ -9,6 +9,8 @@
 #include <QList>
 #include <QTextStream>
 
+#include <functional>
+
 namespace wnk {
 struct Settings;
 }
@@ -23,6 +25,8 @@ public:
     void setSettings(const Settings* settings) { settings_ = settings; }
     // The answer to the limit report's question (message 7 ... message 9, Yes/No).
     void setAcceptLimited(bool accept) { acceptLimited_ = accept; }
+    // Run before a text is printed (the progress bar clears its line).
+    void setBeforePrint(std::function<void()> hook) { beforePrint_ = std::move(hook); }
 
     // Confirmations and notices get their first button (OK or Yes); the limit
     // report's question gets Yes only with acceptLimited.
@@ -48,6 +52,7 @@ private:
     bool acceptLimited_ = false;
     bool limitedRefused_ = false;
     QList<int> shown_;
+    std::function<void()> beforePrint_;
 };
 
 } // namespace wnk::cli

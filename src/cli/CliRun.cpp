@@ -93,8 +93,10 @@ std::unique_ptr<Clock> makeClock(bool simulated) {
 
 CliRun::CliRun(const CliOptions& options, QTextStream& out, QTextStream& err, bool progressOnTerminal)
     : options_(options), out_(out), err_(err), clock_(makeClock(options.simulate)), answers_(err),
-      app_(answers_, *clock_), progress_(*clock_, err, progressOnTerminal) {
+      app_(answers_, *clock_), progress_(*clock_, err, progressOnTerminal && !options.verbose) {
+    // With --verbose the frame log shows the progress.
     answers_.setAcceptLimited(options.acceptLimited);
+    answers_.setBeforePrint([this] { progress_.finish(); });
 }
 
 CliRun::~CliRun() {

@@ -1,10 +1,12 @@
-// The command line of setkeeper-cli: what each command takes, what is refused
-// before anything is opened, the station list and the help text.
+// The pieces of setkeeper-cli: what each command takes, what is refused before
+// anything is opened, the station list, the help text, the answers given from
+// the options, the frame log and the progress bar on a terminal.
 
 #include "cli/CliAnswers.h"
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
 #include "cli/FrameLog.h"
+#include "comm/Clock.h"
 #include "startup/Settings.h"
 
 #include <QTest>
@@ -12,7 +14,7 @@
 using namespace wnk;
 using namespace wnk::cli;
 
-class TestCliOptions : public QObject {
+class TestCliParts : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void accepted_data();
@@ -25,9 +27,10 @@ private Q_SLOTS:
     void answersFromOptions();
     void frameLogLine();
     void progressLine();
+    void progressOnTerminal();
 };
 
-void TestCliOptions::accepted_data() {
+void TestCliParts::accepted_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("check"); // a field to look at, "name=value"
@@ -54,7 +57,7 @@ void TestCliOptions::accepted_data() {
         << QStringList{"bogus", "--help"} << int(Command::None) << "help=1";
 }
 
-void TestCliOptions::accepted() {
+void TestCliParts::accepted() {
     QFETCH(QStringList, args);
     QFETCH(int, command);
     QFETCH(QString, check);
@@ -92,7 +95,7 @@ void TestCliOptions::accepted() {
     }
 }
 
-void TestCliOptions::refused_data() {
+void TestCliParts::refused_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("says");
 
@@ -130,7 +133,7 @@ void TestCliOptions::refused_data() {
     QTest::newRow("a flag with a value") << QStringList{"fix", "--simulate=yes"} << "takes no value";
 }
 
-void TestCliOptions::refused() {
+void TestCliParts::refused() {
     QFETCH(QStringList, args);
     QFETCH(QString, says);
     const ParseResult r = ParseCliArguments(args);
@@ -138,7 +141,7 @@ void TestCliOptions::refused() {
     QVERIFY2(r.error.contains(says), qPrintable(r.error));
 }
 
-void TestCliOptions::stationList_data() {
+void TestCliParts::stationList_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stations");
     QTest::newRow("single") << "7"
@@ -163,7 +166,7 @@ void TestCliOptions::stationList_data() {
                                  << "";
 }
 
-void TestCliOptions::stationList() {
+void TestCliParts::stationList() {
     QFETCH(QString, text);
     QFETCH(QString, stations);
     QStringList s;
@@ -171,7 +174,7 @@ void TestCliOptions::stationList() {
     QCOMPARE(s.join(','), stations);
 }
 
-void TestCliOptions::helpListsEveryCommandAndOption() {
+void TestCliParts::helpListsEveryCommandAndOption() {
     const QString help = CliHelpText();
     for (const char* usage :
          {"setkeeper-cli [options] identify\n", "setkeeper-cli [options] upload FILE.wnk\n",
@@ -192,7 +195,7 @@ void TestCliOptions::helpListsEveryCommandAndOption() {
                 .options.has_value());
 }
 
-void TestCliOptions::answersFromOptions() {
+void TestCliParts::answersFromOptions() {
     Settings settings;
     settings.MessageTable[7] = "Limited:";
     settings.MessageTable[9] = "Write them?";
@@ -221,16 +224,55 @@ void TestCliOptions::answersFromOptions() {
     QVERIFY(!answers.limitedRefused());
 }
 
-void TestCliOptions::frameLogLine() {
+void TestCliParts::frameLogLine() {
     QCOMPARE(FrameLogLine(1234567, true, QByteArray::fromHex("0103000a")), "   1.234567 > 01 03 00 0A");
     QCOMPARE(FrameLogLine(5, false, QByteArray::fromHex("ff")), "   0.000005 < FF");
 }
 
-void TestCliOptions::progressLine() {
+void TestCliParts::progressLine() {
     QCOMPARE(ProgressLine("Wait", 0, 10), "Wait [----------]   0%");
     QCOMPARE(ProgressLine("Wait", 550, 10), "Wait [#####-----]  55%");
     QCOMPARE(ProgressLine("Wait", 1200, 10), "Wait [##########] 100%");
 }
 
-QTEST_GUILESS_MAIN(TestCliOptions)
-#include "tst_clioptions.moc"
+void TestCliParts::progressOnTerminal() {
+    VirtualClock clock;
+    QString text;
+    QTextStream out(&text);
+    CliProgress bar(clock, out, true);
+    bar.load();
+    bar.setPace(100, "50");
+    bar.show();
+    QCOMPARE(text, "\r" + ProgressLine("Wait a minute", 0) + "\x1b[K");
+    clock.waitUs(1000000); // ten ticks of 50
+    QVERIFY2(text.endsWith("\r" + ProgressLine("Wait a minute", 500) + "\x1b[K"), qPrintable(text.right(60)));
+    bar.setLabel("Now Fixing");
+    QVERIFY(text.endsWith("\r" + ProgressLine("Now Fixing", 500) + "\x1b[K"));
+    bar.unload();
+    QVERIFY(text.endsWith("\r\x1b[K"));
+    const qsizetype length = text.size();
+    clock.waitUs(1000000);
+    QCOMPARE(text.size(), length); // the bar's timer stopped with the window
+
+    // A new window starts from 0 again.
+    bar.load();
+    bar.setPace(100, "10");
+    bar.show();
+    QVERIFY(text.endsWith("\r" + ProgressLine("Wait a minute", 0) + "\x1b[K"));
+    bar.unload();
+
+    // Not a terminal: nothing at all.
+    QString none;
+    QTextStream quiet(&none);
+    CliProgress off(clock, quiet, false);
+    off.load();
+    off.setPace(100, "50");
+    off.show();
+    clock.waitUs(500000);
+    off.draw("Station No: 1", 300);
+    off.unload();
+    QVERIFY(none.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCliParts)
+#include "tst_cli_parts.moc"
