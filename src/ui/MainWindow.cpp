@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSerialPortInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -41,7 +42,8 @@ const QString kOverwriteQuestion =
 const QString kWritingToRam = QStringLiteral("Wait a minute for writing to RAM.");
 
 // A child window of the frame. Its close box never destroys the form: the editor
-// hands the request to the main window, the others are only hidden.
+// hands the request to the main window, the report to its form, the others are
+// only hidden.
 class ChildWindow : public QMdiSubWindow {
 public:
     explicit ChildWindow(std::function<void()> onClose) : onClose_(std::move(onClose)) {
@@ -434,6 +436,8 @@ QMdiSubWindow* MainWindow::ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* f
     auto* child = new ChildWindow([this, form, editor] {
         if (editor) {
             Form1Tag_QueryUnload(form);
+        } else if (formName(form) == kDocument) {
+            form->close(); // the report's close box shows the editor in its place
         } else if (QMdiSubWindow* c = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
             hideChild(c);
         }
@@ -448,7 +452,18 @@ QMdiSubWindow* MainWindow::ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* f
     // The form's own size (or its size hint) plus the child window's title bar and frame.
     child->ensurePolished();
     const QMargins frame = child->contentsMargins();
-    child->resize(want.grownBy(frame).expandedTo(child->minimumSizeHint()));
+    const QSize childSize = want.grownBy(frame).expandedTo(child->minimumSizeHint());
+    // A child larger than the frame's area (the parameter editor) grows the frame
+    // first, as far as the screen allows, so that the child opens whole.
+    const QSize missing = (childSize - mdi_->viewport()->size()).expandedTo(QSize(0, 0));
+    if (missing.width() > 0 || missing.height() > 0) {
+        QSize grown = size() + missing;
+        if (const QScreen* screen = this->screen())
+            grown = grown.boundedTo(screen->availableGeometry().size());
+        resize(size().expandedTo(grown));
+    }
+    child->resize(childSize);
+    if (missing.width() > 0 || missing.height() > 0) child->move(0, 0);
     child->hide();
     slot = child;
     return child;

@@ -5,10 +5,7 @@ class QWidget;
 
 namespace wnk {
 class AppContext;
-namespace editor {
-class EditorSurface;
 }
-} // namespace wnk
 
 namespace wnk::ui {
 
@@ -19,10 +16,11 @@ class MainWindow;
 // file and transfer commands. The main window decides when each is called (its
 // modes and guards); a module only does the work.
 //
-// Until a module exists, the defaults here stand in for it: a plain editor form
-// (property Tag "Form1"), a plain report form (named "frmDocument"), and
-// commands that do nothing. A module takes over by overriding its functions in a
-// subclass handed to the main window. Rules for the forms:
+// The parameter editor (WNK00Form1, tag "Form1") with its commit, change test
+// and revert, and the report window (frmDocument) with its saving and printing
+// are the real ones. Until the other modules exist, the defaults here stand in
+// for them: commands that do nothing. A module takes over by overriding its
+// functions in a subclass handed to the main window. Rules for the forms:
 // - A form is created once and lives until the program ends; the main window
 //   puts it into a child window and only hides and shows that window.
 // - The editor form's closing is the main window's (Form1Tag_QueryUnload).
@@ -59,9 +57,6 @@ public:
 
     // The multi-station download window, shown modally.
     virtual void runMultiStation(MainWindow& main);
-    // The control arrays of the editor form, for the work that reads or writes
-    // them (the multi-station download); null for any other form.
-    virtual editor::EditorSurface* editorSurface(QWidget* form);
 
 protected:
     AppContext& app_;

@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "ui/EditorForm.h"
 #include "ui/StationWindow.h"
 
 #include <QComboBox>
@@ -348,6 +349,8 @@ void TestMainWindow::toolbarDispatch() {
         return false;
     });
     u->parts.calls.clear();
+    // Nothing was uploaded, so every shown value counts as a change: keep none.
+    if (key == QLatin1String("btnMenu")) u->f.answers.queue(kAnswerNo);
     QTest::mouseClick(u->button(key), Qt::LeftButton);
     QCOMPARE(u->parts.calls, calls);
     QCOMPARE(u->activeName(), active);
@@ -402,11 +405,15 @@ void TestMainWindow::closeEditor() {
     QFETCH(bool, downloaded);
     u->connect();
     auto& params = u->f.app.current().Params;
+    for (int p = 0; p < u->f.app.current().paramLimit(); ++p)
+        params[static_cast<std::size_t>(p)].ReadValue = params[static_cast<std::size_t>(p)].Value; // as uploaded
     params[0].ReadValue = 5;
-    params[0].Value = changed ? 9 : 5;
+    params[0].Value = changed ? 25 : 5; // values the editor shows exactly
     params[0].ChangeMark = kTrue16;
     params[1].ChangeMark = kTrue16; // marked but equal: not a change
     params[1].Value = params[1].ReadValue;
+    // The editor shows the table as it now is; the command commits what it shows.
+    qobject_cast<ui::WNK00Form1*>(u->main->editorForm())->activateEditor();
     if (answer) u->f.answers.queue(answer);
     u->parts.downloadResult = downloadResult;
 
@@ -424,7 +431,7 @@ void TestMainWindow::closeEditor() {
     }
     QCOMPARE(u->activeName(), shown ? QString("Form1") : QString("none"));
     QCOMPARE(u->main->editorForm()->parentWidget()->isHidden(), !shown);
-    QCOMPARE(params[0].Value, reverted ? 5 : (changed ? 9 : 5));
+    QCOMPARE(params[0].Value, reverted ? 5 : (changed ? 25 : 5));
     QCOMPARE(params[0].ChangeMark, reverted ? int16_t(0) : kTrue16);
     QCOMPARE(params[1].ChangeMark, reverted ? int16_t(0) : kTrue16);
     QCOMPARE(u->parts.calls.contains("download"), downloaded);
