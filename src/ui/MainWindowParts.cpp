@@ -53,12 +53,9 @@ void MainWindowParts::revertValues(QWidget*) {
 }
 
 void MainWindowParts::runMultiStation(MainWindow& main) {
-    ShowMultiDownload(app_, &main, editorSurface(main.activeForm()));
-}
-
-// The stand-in editor has no control arrays.
-editor::EditorSurface* MainWindowParts::editorSurface(QWidget*) {
-    return nullptr;
+    // The run sends what the editor marks; from any other window nothing is marked.
+    auto* editor = qobject_cast<WNK00Form1*>(main.activeForm());
+    ShowMultiDownload(app_, &main, editor ? &editor->surface() : nullptr);
 }
 
 } // namespace wnk::ui

@@ -5,10 +5,7 @@ class QWidget;
 
 namespace wnk {
 class AppContext;
-namespace editor {
-class EditorSurface;
 }
-} // namespace wnk
 
 namespace wnk::ui {
 
@@ -60,9 +57,6 @@ public:
 
     // The multi-station download window, shown modally.
     virtual void runMultiStation(MainWindow& main);
-    // The control arrays of the editor form, for the work that reads or writes
-    // them (the multi-station download); null for any other form.
-    virtual editor::EditorSurface* editorSurface(QWidget* form);
 
 protected:
     AppContext& app_;

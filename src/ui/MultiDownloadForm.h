@@ -42,6 +42,8 @@ public:
     void showModal();
 
     MultiDownload& model() { return model_; }
+    // The editor form whose marks a run sends.
+    editor::EditorSurface* editorForm() const { return editor_; }
 
     QTabBar* SSTab1() const { return tabBar_; }
     QCheckBox* Check1(int slot) const { return checks_[static_cast<std::size_t>(slot)]; }

@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 #include "startup/MessageFile.h"
+#include "ui/EditorForm.h"
 #include "ui/MultiDownloadForm.h"
 
 #include <QApplication>
@@ -333,18 +334,24 @@ void TestMultiDownloadForm::screenshotAfterRun() {
     if (!dir.isEmpty()) QVERIFY(image.save(QDir(dir).filePath("multi-download.png")));
 }
 
-// The main window's Multi command: the form, modal over a disabled main window,
-// in MODBUS mode; nothing in own-protocol mode.
+// The main window's Multi command: in MODBUS mode the form, modal over a
+// disabled main window, sending what the active editor marks; in own-protocol
+// mode nothing.
 void TestMultiDownloadForm::multiCommand_data() {
     QTest::addColumn<bool>("modbus");
-    QTest::newRow("MODBUS") << true;
-    QTest::newRow("own protocol") << false;
+    QTest::addColumn<bool>("fromEditor");
+    QTest::newRow("MODBUS, editor") << true << true;
+    QTest::newRow("MODBUS, no editor") << true << false;
+    QTest::newRow("own protocol") << false << true;
 }
 
 void TestMultiDownloadForm::multiCommand() {
     QFETCH(bool, modbus);
-    test::Fixture f(test::dataDir());
+    QFETCH(bool, fromEditor);
+    test::Fixture f;
+    QVERIFY(f.loadShippedDefinitions());
     f.app.settings.ModbusMode = modbus;
+    f.app.current().MapVersion = "R049";
     test::FakePort port;
     ui::MainWindowParts parts(f.app);
     ui::ProgressWindow progress(f.app);
@@ -352,10 +359,14 @@ void TestMultiDownloadForm::multiCommand() {
         f.app, port, parts, progress, [] {}, [] {});
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
+    if (fromEditor) main.Allpara_display();
+    auto* editor = qobject_cast<ui::WNK00Form1*>(main.activeForm());
+    QCOMPARE(editor != nullptr, fromEditor);
 
     struct Seen {
         QString title;
         bool modal, mainDisabled;
+        editor::EditorSurface* editor;
     };
     std::optional<Seen> seen;
     QTimer closer;
@@ -363,7 +374,7 @@ void TestMultiDownloadForm::multiCommand() {
     QObject::connect(&closer, &QTimer::timeout, [&] {
         auto* form = qobject_cast<frmMultiDwn2*>(QApplication::activeModalWidget());
         if (!form) return;
-        seen = Seen{form->windowTitle(), form->isModal(), main.isTransferDisabled()};
+        seen = Seen{form->windowTitle(), form->isModal(), main.isTransferDisabled(), form->editorForm()};
         form->Command3()->click();
     });
     closer.start(0);
@@ -375,6 +386,7 @@ void TestMultiDownloadForm::multiCommand() {
         QCOMPARE(seen->title, QString("Multi Down Load"));
         QVERIFY(seen->modal);
         QVERIFY(seen->mainDisabled);
+        QCOMPARE(seen->editor, editor ? &editor->surface() : nullptr);
     }
     QVERIFY(!main.isTransferDisabled());
     QVERIFY(main.findChildren<frmMultiDwn2*>().isEmpty());
