@@ -216,7 +216,6 @@ ParseResult ParseCliArguments(const QStringList& args) {
         if (o.stations.isEmpty())
             return fail(QStringLiteral("bad station list \"%1\" (for example 1,2,5-7; numbers 1 to 255)")
                             .arg(values.value(QStringLiteral("--stations"))));
-        if (!o.modbus) return fail(QStringLiteral("multi works in MODBUS mode only"));
     }
     if (o.needsLine() && o.port.isEmpty() && !o.simulate)
         return fail(

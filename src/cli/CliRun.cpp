@@ -105,6 +105,10 @@ CliRun::~CliRun() {
 
 int CliRun::run() {
     if (!startUp()) return kExitUsage;
+    if (options_.command == Command::Multi && !MultiDownloadAvailable(app_)) {
+        err_ << "setkeeper-cli: the multi-station download works in MODBUS mode only" << Qt::endl;
+        return kExitUsage;
+    }
     int code = -1;
     if (options_.needsLine()) {
         openLine();

@@ -126,8 +126,6 @@ void TestCliParts::refused_data() {
     QTest::newRow("multi without stations") << QStringList{"multi", "a.wnk", "--simulate"} << "--stations";
     QTest::newRow("multi, bad list") << QStringList{"multi", "a.wnk", "--simulate", "--stations", "5-2"}
                                      << "bad station list";
-    QTest::newRow("multi in own protocol")
-        << QStringList{"multi", "a.wnk", "--simulate", "--stations", "1", "--protocol", "own"} << "MODBUS";
     QTest::newRow("an option twice") << QStringList{"fix", "--simulate", "--baud", "9600", "--baud", "19200"}
                                      << "twice";
     QTest::newRow("a flag with a value") << QStringList{"fix", "--simulate=yes"} << "takes no value";

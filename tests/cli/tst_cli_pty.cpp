@@ -472,6 +472,9 @@ void TestCliPty::badInput_data() {
     QTest::newRow("report into a folder that does not exist")
         << QStringList{"report", "--from", "FILE", "-o", "NOWHERE.txt"} << goodSet << QByteArray() << 2
         << "cannot write";
+    QTest::newRow("multi in own protocol")
+        << QStringList{"multi", "FILE", "--simulate", "--stations", "1", "--protocol", "own"} << goodSet
+        << QByteArray() << 2 << "MODBUS mode only";
     QTest::newRow("a 32nd station") << QStringList{"multi", "FILE", "--simulate", "--stations", "1-32"}
                                     << goodSet << QByteArray() << 2 << "At most 31 stations can be selected.";
 }
