@@ -136,7 +136,7 @@ int CliRun::run() {
     case Command::None:
         break;
     }
-    err_ << "setkeeper-cli: this command is not available yet" << Qt::endl;
+    err_ << "setkeeper-cli: no command given" << Qt::endl;
     return kExitUsage;
 }
 
@@ -313,7 +313,7 @@ int CliRun::show() {
         } else {
             out_ << QStringLiteral("%1  %2  %3  %4  %5")
                         .arg(p, 3)
-                        .arg(code)
+                        .arg(code, -4)
                         .arg(name, -16)
                         .arg(param.Value, 6)
                         .arg(text)
@@ -326,7 +326,7 @@ int CliRun::show() {
 }
 
 int CliRun::multi() {
-    // The form's ticks first: a 33rd station is refused before anything is loaded.
+    // The form's ticks first: a 32nd station is refused before anything is loaded.
     CliMultiView view(progress_);
     MultiDownload form(app_, view);
     form.Load();
