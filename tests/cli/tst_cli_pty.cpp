@@ -237,8 +237,10 @@ void TestCliPty::uploadMatchesWindowSave() {
     const QByteArray expected = readFile(windowFile);
     QVERIFY(expected.contains("\"PASS\",\"0\"\r\n"));
     QCOMPARE(readFile(cliFile), expected);
-    // The station's own serial number came across (the simulator numbers them).
-    if (modbus) QVERIFY2(r.errText().contains("MODBUS"), qPrintable(r.errText())); // confirmation shown
+    // The upload's confirmation of the protocol in use, answered OK.
+    const QString confirmation = modbus ? "Read all parameters from the controller (MODBUS)? [OK]"
+                                        : "Read all parameters from the controller (own protocol)? [OK]";
+    QVERIFY2(r.errText().contains(confirmation), qPrintable(r.errText()));
 }
 
 void TestCliPty::downloadReachesMemory_data() {
