@@ -10,7 +10,9 @@
 #include "ui/ReportPrint.h"
 #include "ui/frmDocument.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace wnk::ui {
 
@@ -52,7 +54,10 @@ void MainWindowParts::saveParameterFile(QWidget* editor) {
 
 QString MainWindowParts::askFileName(const FileNameRequest& request) {
     if (fileNameDialog_) return fileNameDialog_(request);
-    QFileDialog dialog(main_, QString(), main_ ? main_->fileDialogFolder() : QString(), request.filter);
+    // A documents folder that does not exist would be taken as a file name.
+    QString folder = main_ ? main_->fileDialogFolder() : QString();
+    if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
+    QFileDialog dialog(main_, QString(), folder, request.filter);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // A name typed without an extension becomes a parameter file name; any other
