@@ -83,11 +83,7 @@ bool ModbusEngine::ModbusReadImage() {
     if (openPort())
         result = readBlocks(
             [&](int a, uint8_t byte) { image[static_cast<std::size_t>(a - start)].CellValue = byte; });
-    closePort();
-    app_.comm.LastTransferOk = (result == kTransferDone);
-    if (result == kTransferDone) return true;
-    app_.showMessage(result == kTransferStopped ? kMsgStoppedByUser : kMsgCommFailure);
-    return false;
+    return endTransfer(result, true) == kTransferDone;
 }
 
 int ModbusEngine::ModbusWriteImage(bool showMessage) {
@@ -124,11 +120,7 @@ int ModbusEngine::ModbusWriteImage(bool showMessage) {
             }
         }
     }
-    closePort();
-    app_.comm.LastTransferOk = (result == kTransferDone);
-    if (result != kTransferDone && showMessage)
-        app_.showMessage(result == kTransferStopped ? kMsgStoppedByUser : kMsgCommFailure);
-    return result;
+    return endTransfer(result, showMessage);
 }
 
 bool ModbusEngine::sendStoreCommand() {

@@ -63,11 +63,7 @@ bool OwnEngine::OwnReadImage() {
             }
         }
     }
-    closePort();
-    app_.comm.LastTransferOk = (result == kTransferDone);
-    if (result == kTransferDone) return true;
-    app_.showMessage(result == kTransferStopped ? kMsgStoppedByUser : kMsgCommFailure);
-    return false;
+    return endTransfer(result, true) == kTransferDone;
 }
 
 int OwnEngine::OwnWriteImage(bool showMessage) {
@@ -111,11 +107,7 @@ int OwnEngine::OwnWriteImage(bool showMessage) {
             }
         }
     }
-    closePort();
-    app_.comm.LastTransferOk = (result == kTransferDone);
-    if (result != kTransferDone && showMessage)
-        app_.showMessage(result == kTransferStopped ? kMsgStoppedByUser : kMsgCommFailure);
-    return result;
+    return endTransfer(result, showMessage);
 }
 
 void OwnEngine::OwnStore() {

@@ -86,6 +86,14 @@ bool ProtocolEngine::openPort() {
     return port_.open();
 }
 
+int ProtocolEngine::endTransfer(int result, bool showMessage) {
+    closePort();
+    app_.comm.LastTransferOk = (result == kTransferDone);
+    if (result != kTransferDone && showMessage)
+        app_.showMessage(result == kTransferStopped ? kMsgStoppedByUser : kMsgCommFailure);
+    return result;
+}
+
 void ProtocolEngine::closePort() {
     if (port_.isOpen()) port_.close();
 }

@@ -59,6 +59,9 @@ protected:
     // Applies the port name and line settings in force and opens the port.
     bool openPort();
     void closePort();
+    // Ends an upload or download: port closed, LastTransferOk set, and unless it
+    // completed, message 2 or 42 when asked for. Returns the result.
+    int endTransfer(int result, bool showMessage);
 
     // The progress window for the time of one operation.
     class ProgressScope {

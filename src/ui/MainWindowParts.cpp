@@ -6,6 +6,7 @@
 #include "transfer/Transfer.h"
 #include "ui/EditorForm.h"
 #include "ui/MainWindow.h"
+#include "ui/MultiDownloadForm.h"
 #include "ui/ProgressWindow.h"
 #include "ui/ReportPrint.h"
 #include "ui/frmDocument.h"
@@ -42,6 +43,7 @@ QWidget* MainWindowParts::createReport(MainWindow& main) {
 void MainWindowParts::commitActiveEdit(QWidget* form) {
     if (auto* editor = qobject_cast<WNK00Form1*>(form)) editor->commitActiveEdit();
 }
+
 void MainWindowParts::loadParameterFile(QWidget* editor) {
     if (auto* surface = SurfaceOf(editor))
         LoadParameterSet(app_, *surface, [this](const FileNameRequest& r) { return askFileName(r); });
@@ -79,6 +81,7 @@ void MainWindowParts::printReport(QWidget* report, QPrinter& printer) {
     // A failing printer is skipped, as every printing step of the Print command.
     if (auto* document = qobject_cast<frmDocument*>(report)) PrintReportText(printer, document->reportText());
 }
+
 void MainWindowParts::upload(QWidget* editor) {
     if (auto* surface = SurfaceOf(editor)) UploadAll(app_, *surface);
 }
@@ -106,6 +109,10 @@ void MainWindowParts::revertValues(QWidget*) {
     editor::RevertValues(app_);
 }
 
-void MainWindowParts::runMultiStation(MainWindow&) {}
+void MainWindowParts::runMultiStation(MainWindow& main) {
+    // The run sends what the editor marks; from any other window nothing is marked.
+    auto* editor = qobject_cast<WNK00Form1*>(main.activeForm());
+    ShowMultiDownload(app_, &main, editor ? &editor->surface() : nullptr);
+}
 
 } // namespace wnk::ui

@@ -1,0 +1,347 @@
+#include "MultiLineFixture.h"
+
+#include "transfer/MultiDownload.h"
+
+#include <QTest>
+
+#include <functional>
+
+using namespace wnk;
+using editor::Rgb;
+
+namespace {
+
+// The headless form, remembering what a run showed on its way.
+struct RecordingView : HeadlessMultiView {
+    QStringList served; // LabelDL while "Station No:" was shown
+    QList<int> tabsShown;
+    QList<int> progressSeen;
+    std::function<void(int slotNo)> onServe;
+
+    void setSelectionLabels(const QString& caption, const QString& value) override {
+        HeadlessMultiView::setSelectionLabels(caption, value);
+        if (caption != kMultiServingCaption) return;
+        served.append(value);
+        if (onServe) onServe(value.toInt());
+    }
+    void showTab(int tab) override {
+        HeadlessMultiView::showTab(tab);
+        tabsShown.append(tab);
+    }
+    void setProgress(int value) override {
+        HeadlessMultiView::setProgress(value);
+        progressSeen.append(value);
+    }
+};
+
+struct Fx : test::MultiLineFixture {
+    explicit Fx(int controllers) : MultiLineFixture(controllers) { multi.Load(); }
+
+    void tick(int slot) {
+        view.ticked[static_cast<std::size_t>(slot)] = true;
+        multi.CheckClicked(slot);
+    }
+    // PASS (two bytes) and STBY (one byte) differ from record to record.
+    void giveOwnValues(int records) {
+        for (int k = 0; k < records; ++k) {
+            param(k, "PASS").Value = 1000 + 111 * k;
+            param(k, "STBY").Value = k % 2;
+        }
+    }
+    QStringList asked() const { return f.answers.texts(); }
+
+    RecordingView view;
+    MultiDownload multi{f.app, view};
+};
+
+const Rgb kGreen{192, 255, 192};
+const Rgb kRed{255, 0, 0};
+
+} // namespace
+
+class TestMultiDownload : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void runServesEachStationFromItsRecord();
+    void editorFollowsTheStationWithItsNumber_data();
+    void editorFollowsTheStationWithItsNumber();
+    void duplicateShowsTheOutcomeOfItsAddress();
+    void limitReport_data();
+    void limitReport();
+    void breakBetweenStations_data();
+    void breakBetweenStations();
+    void breakInsideStation();
+    void progressStep_data();
+    void progressStep();
+    void ownProtocolIsNotOffered();
+};
+
+// Five controllers; slots 1..3 ticked, slot 4 on a silent controller, slot 5 a
+// second slot for address 2 and slot 6 a second one for the silent address 4.
+void TestMultiDownload::runServesEachStationFromItsRecord() {
+    Fx fx(5);
+    QVERIFY(fx.loaded);
+    fx.line.station(4)->faults.silent = true;
+    fx.giveOwnValues(6);
+    fx.activateEditor();
+    for (int slot : {0, 1, 2, 3, 4, 5}) fx.tick(slot);
+    QCOMPARE(fx.multi.AddressLeft(4, "2"), 2);
+    QCOMPARE(fx.multi.AddressLeft(5, "4"), 4);
+    QCOMPARE(fx.view.selectionValue, QString("6"));
+    fx.app().settings.CurrentStation = 0;
+
+    fx.view.progressSeen.clear();
+    fx.multi.StartClicked(&fx.form);
+
+    // One confirmation before and one report after; nothing for the silent controller.
+    QCOMPARE(fx.asked(), QStringList({"M27", "M30"}));
+    QCOMPARE(fx.view.served, QStringList({"1", "2", "3", "4"}));
+    QCOMPARE(fx.view.tabsShown, QList<int>({0, 0, 0, 0}));
+
+    const QList<Rgb> expected{kGreen, kGreen, kGreen, kRed, kGreen, kRed, kMultiUntouchedColour};
+    for (int slot = 0; slot < expected.size(); ++slot) QCOMPARE(fx.view.marks[slot], expected[slot]);
+
+    for (int a : {1, 2, 3}) {
+        const sim::SimController& c = *fx.line.station(a);
+        QCOMPARE(c.storeCommands, 1); // address 2 was served once
+        QCOMPARE(fx.word(a, "PASS"), 1000 + 111 * (a - 1));
+        QCOMPARE(fx.byte(a, "STBY"), (a - 1) % 2);
+        // The link settings are never written, whatever the record holds.
+        QCOMPARE(fx.word(a, "STNO"), a);
+        QCOMPARE(fx.record(a - 1).DataState, kTrue16);
+    }
+    QCOMPARE(fx.line.station(4)->storeCommands, 0);
+    QCOMPARE(fx.record(3).DataState, kFalse16);
+    QCOMPARE(fx.line.station(5)->requests, 0);
+    QCOMPARE(fx.word(5, "PASS"), 0);
+
+    // The marks of the edited set went to every record; the served ones are spent.
+    const int pass = FindParamByCode(fx.record(0), "PASS");
+    QCOMPARE(fx.record(1).Params[pass].ChangeMark, kFalse16);
+    QCOMPARE(fx.record(200).Params[pass].ChangeMark, kTrue16);
+    QCOMPARE(fx.record(200).Params[FindParamByCode(fx.record(0), "STNO")].ChangeMark, kFalse16);
+
+    // Back to idle.
+    CommState& c = fx.app().comm;
+    QVERIFY(!c.StationDownloadRequest);
+    QVERIFY(!c.FixAfterDownload);
+    QCOMPARE(fx.app().settings.CurrentStation, int16_t(0));
+    QCOMPARE(fx.multi.progressInterval(), 0);
+    QVERIFY(!fx.multi.running());
+    QCOMPARE(fx.view.selectionCaption, kMultiSelectedCaption);
+    QCOMPARE(fx.view.selectionValue, QString("0"));
+    QCOMPARE(fx.view.statusText, QString("M31"));
+    QVERIFY(fx.view.startEnabled);
+    QVERIFY(fx.view.ticksEnabled);
+    QCOMPARE(std::count(fx.view.ticked.begin(), fx.view.ticked.end(), true), 0);
+    QCOMPARE(fx.view.tabTicked[0], false);
+    QCOMPARE(fx.view.progress, 0);
+
+    // Four stations: a step of 1000 / 220, rounded to 5 a tick, the bar never going back.
+    QCOMPARE(fx.multi.progressTag(), QString("4.54545454545455"));
+    QVERIFY(fx.view.progressSeen.size() > 3);
+    QCOMPARE(fx.view.progressSeen[0], 5);
+    QCOMPARE(fx.view.progressSeen[1], 10);
+}
+
+// A slot with the edited station's address that is downloaded refreshes the
+// editor with the values that controller now holds.
+void TestMultiDownload::editorFollowsTheStationWithItsNumber_data() {
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("downloaded") << false << "4321";
+    QTest::newRow("failed") << true << "1000";
+}
+
+void TestMultiDownload::editorFollowsTheStationWithItsNumber() {
+    QFETCH(bool, silent);
+    QFETCH(QString, shown);
+    Fx fx(3);
+    fx.line.station(1)->faults.silent = silent;
+    fx.param(0, "PASS").Value = 1000;
+    fx.param(2, "PASS").Value = 4321;
+    fx.activateEditor();
+    QCOMPARE(fx.form.text(fx.text("PASS")), QString("1000"));
+    fx.tick(2);
+    fx.multi.AddressLeft(2, "1"); // record 2 now carries the edited station's number
+
+    fx.multi.StartClicked(&fx.form);
+
+    QCOMPARE(fx.view.served, QStringList({"3"}));
+    QCOMPARE(fx.form.text(fx.text("PASS")), shown);
+    QCOMPARE(fx.word(1, "PASS"), silent ? 0 : 4321);
+    QCOMPARE(fx.line.station(3)->requests, 0);
+}
+
+// A second slot of an address takes the outcome of this run's download to that
+// address, not the old colour of an unticked slot with the same address.
+void TestMultiDownload::duplicateShowsTheOutcomeOfItsAddress() {
+    Fx fx(2);
+    fx.line.station(2)->faults.silent = true;
+    fx.activateEditor();
+    fx.tick(1);
+    fx.multi.StartClicked(&fx.form);
+    QCOMPARE(fx.view.marks[1], kRed);
+
+    fx.line.station(2)->faults.silent = false;
+    fx.f.answers.clear();
+    fx.multi.AddressLeft(0, "2");
+    fx.multi.AddressLeft(3, "2");
+    fx.tick(0);
+    fx.tick(3);
+    fx.multi.StartClicked(&fx.form);
+
+    QCOMPARE(fx.asked(), QStringList({"M27", "M30"}));
+    QCOMPARE(fx.view.marks[0], kGreen);
+    QCOMPARE(fx.view.marks[1], kRed); // not reached by this run
+    QCOMPARE(fx.view.marks[3], kGreen);
+    QCOMPARE(fx.line.station(2)->storeCommands, 1);
+    QCOMPARE(fx.line.station(1)->requests, 0);
+}
+
+// A value beyond its limits is reported once, before the line is used.
+void TestMultiDownload::limitReport_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("go on") << kAnswerYes;
+    QTest::newRow("stop") << kAnswerNo;
+}
+
+void TestMultiDownload::limitReport() {
+    QFETCH(int, answer);
+    Fx fx(2);
+    fx.giveOwnValues(2);
+    fx.activateEditor();
+    fx.form.setText(fx.text("PASS"), "-5");
+    fx.tick(1);
+    fx.f.answers.queue(kAnswerYes);
+    fx.f.answers.queue(answer);
+
+    fx.multi.StartClicked(&fx.form);
+
+    const QStringList asked = fx.asked();
+    QVERIFY(asked.size() >= 2);
+    QCOMPARE(asked[0], QString("M27"));
+    QVERIFY2(asked[1].startsWith("M7\r\n *\""), qPrintable(asked[1]));
+    QVERIFY(asked[1].contains("M8\r\n"));
+    QVERIFY(asked[1].endsWith("\r\n\r\nM9"));
+    const sim::SimController& c = *fx.line.station(2);
+    if (answer == kAnswerNo) {
+        QCOMPARE(asked.mid(2), QStringList({"M42"}));
+        QVERIFY(fx.port.written.isEmpty());
+        QCOMPARE(fx.view.marks[1], kMultiUntouchedColour);
+    } else {
+        QCOMPARE(asked.mid(2), QStringList({"M30"}));
+        // The limited value stays unmarked: the controller keeps its own, not
+        // the 1111 of record 1.
+        QCOMPARE(fx.word(2, "PASS"), 0);
+        QCOMPARE(fx.byte(2, "STBY"), 1);
+        QCOMPARE(c.storeCommands, 1);
+        QCOMPARE(fx.view.marks[1], kGreen);
+    }
+    QVERIFY(!fx.app().comm.FixAfterDownload);
+}
+
+// Break pressed while a station's request waits for the dispatcher: OK stops the
+// run there, withdrawing the request; Cancel goes on.
+void TestMultiDownload::breakBetweenStations_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("stop") << kAnswerOk;
+    QTest::newRow("go on") << kAnswerCancel;
+}
+
+void TestMultiDownload::breakBetweenStations() {
+    QFETCH(int, answer);
+    Fx fx(3);
+    fx.giveOwnValues(3);
+    fx.activateEditor();
+    for (int slot : {0, 1, 2}) fx.tick(slot);
+    fx.view.onServe = [&](int slotNo) {
+        if (slotNo == 2) QVERIFY(fx.multi.CancelClicked() == false);
+    };
+    fx.f.answers.queue(kAnswerYes);
+    fx.f.answers.queue(answer);
+
+    fx.multi.StartClicked(&fx.form);
+
+    CommState& c = fx.app().comm;
+    QVERIFY(!c.StationDownloadRequest);
+    QVERIFY(!c.BreakRequested);
+    QVERIFY(!c.FixAfterDownload);
+    QCOMPARE(fx.view.marks[0], kGreen);
+    if (answer == kAnswerOk) {
+        QCOMPARE(fx.asked(), QStringList({"M27", "M0"}));
+        QCOMPARE(fx.view.served, QStringList({"1", "2"}));
+        QCOMPARE(fx.view.marks[1], kMultiUntouchedColour);
+        // Nothing reaches station 2 later either: the dispatcher goes on ticking.
+        fx.f.clock.Wait(5);
+        QCOMPARE(fx.line.station(2)->requests, 0);
+        QCOMPARE(fx.line.station(3)->requests, 0);
+    } else {
+        QCOMPARE(fx.asked(), QStringList({"M27", "M0", "M30"}));
+        QCOMPARE(fx.view.marks[1], kGreen);
+        QCOMPARE(fx.view.marks[2], kGreen);
+        QCOMPARE(fx.word(2, "PASS"), 1111);
+    }
+    QCOMPARE(fx.multi.progressInterval(), 0);
+    QCOMPARE(fx.app().settings.CurrentStation, int16_t(0));
+}
+
+// Break pressed during a station's download: the engine asks, OK ends the
+// station with result 2 and the run without its final message.
+void TestMultiDownload::breakInsideStation() {
+    Fx fx(3);
+    fx.giveOwnValues(3);
+    fx.activateEditor();
+    for (int slot : {0, 1, 2}) fx.tick(slot);
+    bool pressed = false;
+    fx.line.onFrame = [&](bool toController, const QByteArray& bytes) {
+        if (toController && !pressed && uint8_t(bytes[0]) == 2) {
+            pressed = true;
+            fx.multi.CancelClicked();
+        }
+    };
+    fx.f.answers.queue(kAnswerYes);
+    fx.f.answers.queue(kAnswerOk);
+
+    fx.multi.StartClicked(&fx.form);
+
+    QVERIFY(pressed);
+    QCOMPARE(fx.asked(), QStringList({"M27", "M0"}));
+    QCOMPARE(fx.app().comm.StationDownloadResult, int16_t(kTransferStopped));
+    QCOMPARE(fx.view.served, QStringList({"1", "2"}));
+    QCOMPARE(fx.view.marks[0], kGreen);
+    QCOMPARE(fx.view.marks[1], kMultiUntouchedColour);
+    QCOMPARE(fx.line.station(2)->storeCommands, 0);
+    QCOMPARE(fx.line.station(3)->requests, 0);
+    QCOMPARE(fx.record(1).DataState, kFalse16);
+    QVERIFY(!fx.app().comm.StationDownloadRequest);
+    QVERIFY(!fx.app().comm.FixAfterDownload);
+}
+
+void TestMultiDownload::progressStep_data() {
+    QTest::addColumn<int>("stations");
+    QTest::addColumn<int>("step");
+    QTest::newRow("1") << 1 << 10;
+    QTest::newRow("15") << 15 << 2;
+    QTest::newRow("16") << 16 << 1;
+    QTest::newRow("31") << 31 << 1;
+}
+
+void TestMultiDownload::progressStep() {
+    QFETCH(int, stations);
+    QFETCH(int, step);
+    ProgressBarPace pace;
+    pace.tick(PaceTag(MultiProgressStep(stations)));
+    QCOMPARE(pace.value, step);
+}
+
+void TestMultiDownload::ownProtocolIsNotOffered() {
+    test::Fixture f;
+    f.app.settings.ModbusMode = true;
+    QVERIFY(MultiDownloadAvailable(f.app));
+    f.app.settings.ModbusMode = false;
+    QVERIFY(!MultiDownloadAvailable(f.app));
+}
+
+QTEST_GUILESS_MAIN(TestMultiDownload)
+#include "tst_multidownload.moc"
