@@ -759,6 +759,19 @@ void MainWindow::setMainWindowTopmost(bool on) {
     if (visible) show();
 }
 
+void MainWindow::focusForm(const editor::EditorSurface&) {
+    // The editor is the one form the commands hand back the focus to.
+    QMdiSubWindow* child = editorChild_;
+    if (!child || !child->isVisible() || !child->widget()) return;
+    // The progress window or a message box may have taken the activation.
+    if (!isActiveWindow()) activateWindow();
+    if (mdi_->activeSubWindow() != child) mdi_->setActiveSubWindow(child);
+    QWidget* form = child->widget();
+    // A control of the editor that has the focus keeps it; moving it would run its check.
+    if (form->isAncestorOf(QApplication::focusWidget())) return;
+    (form->focusWidget() ? form->focusWidget() : form)->setFocus(Qt::OtherFocusReason);
+}
+
 // ---------------------------------------------------------------- events
 
 void MainWindow::closeEvent(QCloseEvent* event) {

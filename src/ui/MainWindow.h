@@ -91,6 +91,9 @@ public:
     void setMainWindowEnabled(bool enabled) override;
     void setWaitCursor(bool on) override;
     void setMainWindowTopmost(bool on) override;
+    // After a command the editor takes the keyboard focus back (its child window
+    // becomes the active one if it is not).
+    void focusForm(const editor::EditorSurface& form) override;
     bool isTopmost() const { return topmost_; }
     bool isTransferDisabled() const { return transferDisabled_; }
 

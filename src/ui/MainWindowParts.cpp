@@ -1,16 +1,33 @@
 #include "ui/MainWindowParts.h"
 
+#include "comm/Progress.h"
 #include "editor/EditorRules.h"
 #include "startup/AppContext.h"
+#include "transfer/Transfer.h"
 #include "ui/EditorForm.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiDownloadForm.h"
+#include "ui/ProgressWindow.h"
 #include "ui/ReportPrint.h"
 #include "ui/frmDocument.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
 namespace wnk::ui {
 
+namespace {
+
+editor::EditorSurface* SurfaceOf(QWidget* form) {
+    auto* editor = qobject_cast<WNK00Form1*>(form);
+    return editor ? &editor->surface() : nullptr;
+}
+
+} // namespace
+
 QWidget* MainWindowParts::createEditor(MainWindow& main) {
+    main_ = &main;
     auto* form = new WNK00Form1(app_);
     form->setQueryUnload([&main](QWidget* w) { main.Form1Tag_QueryUnload(w); });
     return form;
@@ -26,8 +43,37 @@ QWidget* MainWindowParts::createReport(MainWindow& main) {
 void MainWindowParts::commitActiveEdit(QWidget* form) {
     if (auto* editor = qobject_cast<WNK00Form1*>(form)) editor->commitActiveEdit();
 }
-void MainWindowParts::loadParameterFile(QWidget*) {}
-void MainWindowParts::saveParameterFile(QWidget*) {}
+
+void MainWindowParts::loadParameterFile(QWidget* editor) {
+    if (auto* surface = SurfaceOf(editor))
+        LoadParameterSet(app_, *surface, [this](const FileNameRequest& r) { return askFileName(r); });
+}
+
+void MainWindowParts::saveParameterFile(QWidget* editor) {
+    if (auto* surface = SurfaceOf(editor))
+        SaveParameterSet(app_, *surface, [this](const FileNameRequest& r) { return askFileName(r); });
+}
+
+QString MainWindowParts::askFileName(const FileNameRequest& request) {
+    if (fileNameDialog_) return fileNameDialog_(request);
+    // A documents folder that does not exist would be taken as a file name.
+    QString folder = main_ ? main_->fileDialogFolder() : QString();
+    if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
+    QFileDialog dialog(main_, QString(), folder, request.filter);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without an extension becomes a parameter file name; any other
+    // extension stays as typed (and is not written).
+    dialog.setDefaultSuffix(QStringLiteral("wnk"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+ProgressView& MainWindowParts::progress() {
+    static NoProgress none;
+    return main_ ? static_cast<ProgressView&>(main_->progress()) : none;
+}
+
 void MainWindowParts::saveReport(QWidget* report) {
     if (auto* document = qobject_cast<frmDocument*>(report)) document->Save_Docu();
 }
@@ -35,12 +81,23 @@ void MainWindowParts::printReport(QWidget* report, QPrinter& printer) {
     // A failing printer is skipped, as every printing step of the Print command.
     if (auto* document = qobject_cast<frmDocument*>(report)) PrintReportText(printer, document->reportText());
 }
-void MainWindowParts::upload(QWidget*) {}
-int MainWindowParts::download(QWidget*) {
-    return 2;
+
+void MainWindowParts::upload(QWidget* editor) {
+    if (auto* surface = SurfaceOf(editor)) UploadAll(app_, *surface);
 }
-void MainWindowParts::fix(QWidget*) {}
-void MainWindowParts::clearLimitErrorIndexes() {}
+
+int MainWindowParts::download(QWidget* form) {
+    auto* surface = SurfaceOf(form);
+    return surface ? DownloadAll(app_, *surface, progress()) : kDownloadCancelled;
+}
+
+void MainWindowParts::fix(QWidget* editor) {
+    if (auto* surface = SurfaceOf(editor)) FixParameters(app_, false, *surface, progress());
+}
+
+void MainWindowParts::clearLimitErrorIndexes() {
+    editor::ClearLimitErrorIndexes(app_, 0, 30);
+}
 
 bool MainWindowParts::hasChangedValues(QWidget* form) {
     // The editor's values are committed first, which marks what was edited.

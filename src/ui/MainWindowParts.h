@@ -1,11 +1,14 @@
 #pragma once
 
+#include "files/ParameterSetFile.h"
+
 class QPrinter;
 class QWidget;
 
 namespace wnk {
 class AppContext;
-}
+class ProgressView;
+} // namespace wnk
 
 namespace wnk::ui {
 
@@ -58,8 +61,19 @@ public:
     // The multi-station download window, shown modally.
     virtual void runMultiStation(MainWindow& main);
 
+    // The dialog that asks for a parameter file's name (tests replace it). The
+    // default is the file dialog in the main window's file dialog folder.
+    void setFileNameDialog(AskFileName dialog) { fileNameDialog_ = std::move(dialog); }
+
 protected:
     AppContext& app_;
+
+private:
+    QString askFileName(const FileNameRequest& request);
+    ProgressView& progress();
+
+    MainWindow* main_ = nullptr;
+    AskFileName fileNameDialog_;
 };
 
 } // namespace wnk::ui

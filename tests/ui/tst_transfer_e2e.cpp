@@ -1,0 +1,377 @@
+// The window program's main window and parameter editor against the in-process
+// simulated controller, on the virtual clock: connect, upload, edit, download,
+// fix, parameter files and closing the editor, all through the toolbar.
+
+#include "TestSupport.h"
+#include "comm/ProtocolEngine.h"
+#include "editor/EditorSurface.h"
+#include "model/Definitions.h"
+#include "sim/SimulatedLine.h"
+#include "transfer/Transfer.h"
+#include "ui/ConnectionDialog.h"
+#include "ui/EditorForm.h"
+#include "ui/MainWindow.h"
+#include "ui/MainWindowParts.h"
+#include "ui/ProgressWindow.h"
+#include "values/Codec.h"
+#include "values/Lookup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace wnk;
+using editor::ControlArray;
+using editor::ControlRef;
+
+namespace {
+
+struct Session {
+    explicit Session(bool modbus)
+        : f(test::dataDir()), line(modbus ? sim::Protocol::Modbus : sim::Protocol::Own) {
+        f.app.settings.ModbusMode = modbus;
+        f.app.settings.VersionText = QStringLiteral("Version 1.0.0");
+        {
+            // The controller holds the factory set of the shipped map.
+            ScriptedAnswers quiet;
+            AppContext seed(quiet, f.clock);
+            seed.settings.AppDir = test::dataDir();
+            LoadDefinitions(seed, kDefinitionFileName);
+            ctl.seedFromDefinitions(seed.current());
+        }
+        engine = MakeProtocolEngine(f.app, port, progress);
+        const auto tick = [this] { engine->tick(); };
+        main = std::make_unique<ui::MainWindow>(f.app, port, parts, progress, tick, tick);
+        parts.setFileNameDialog([this](const FileNameRequest& r) {
+            dialogs << r;
+            return fileName;
+        });
+    }
+    ~Session() { main.reset(); }
+
+    // Start-up and the connection dialog's OK: identified, the editor shown and active.
+    bool connect() {
+        main->start();
+        main->connectionDialog()->okButton()->click();
+        QApplication::setActiveWindow(main.get());
+        if (!QTest::qWaitForWindowActive(main.get())) return false;
+        form = qobject_cast<ui::WNK00Form1*>(main->editorForm());
+        f.answers.clear();
+        return form && editorShown();
+    }
+    bool editorShown() const { return !main->editorForm()->parentWidget()->isHidden(); }
+
+    void click(const char* key) {
+        auto* action = main->findChild<QAction*>(QString::fromLatin1(key));
+        auto* button = qobject_cast<QToolButton*>(main->toolBar()->widgetForAction(action));
+        QVERIFY(button);
+        button->click();
+        // What the event loop would deliver next; the offscreen platform has no
+        // window manager to hand the activation back after the progress window,
+        // so the user's click on the main window does it.
+        QCoreApplication::processEvents();
+        if (!main->isActiveWindow()) QApplication::setActiveWindow(main.get());
+    }
+
+    editor::EditorSurface& surface() { return form->surface(); }
+    ControlRef find(ControlArray array, const char* code) {
+        const QString tag = QString::fromLatin1(code);
+        for (int k = 0; k < surface().count(array); ++k)
+            if (surface().exists({array, k}) && surface().tag({array, k}) == tag) return {array, k};
+        return {array, -1};
+    }
+    QWidget* widget(ControlArray array, const char* code) { return form->widget(find(array, code)); }
+
+    // Typing into a text field as a user does: focus in, replace, then the focus
+    // moves on and the field's check runs.
+    void type(ControlArray array, const char* code, const char* text) {
+        surface().setFocus(find(array, code));
+        auto* edit = qobject_cast<QLineEdit*>(widget(array, code));
+        QVERIFY(edit && edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    void choose(const char* code, int index) {
+        surface().setFocus(find(ControlArray::Combo1, code));
+        qobject_cast<QComboBox*>(widget(ControlArray::Combo1, code))->setCurrentIndex(index);
+    }
+    // Focus to a field that no test edits, so that the last edit is checked.
+    void leave() { surface().setFocus(find(ControlArray::Text1, ":TC2")); }
+
+    StationRecord& station() { return f.app.current(); }
+    ParamRecord& param(const char* code) {
+        return station().Params[static_cast<std::size_t>(FindParamByCode(station(), code))];
+    }
+    static bool oneByte(const ParamRecord& p) {
+        return p.DataType == 3 || p.DataType == 4 || p.DataType == 10;
+    }
+    int32_t controllerValue(const ParamRecord& p) const {
+        if (oneByte(p)) return ctl.byteAt(p.Address);
+        const int v = ctl.byteAt(p.Address) * 256 + ctl.byteAt(p.Address + 1);
+        return (p.DataType == 8 || v <= 32767) ? v : v - 65536;
+    }
+    void setController(const char* code, int32_t value) {
+        const ParamRecord& p = param(code);
+        const auto v = static_cast<uint32_t>(value);
+        if (oneByte(p)) {
+            ctl.setByte(p.Address, static_cast<uint8_t>(v & 0xFF));
+        } else {
+            ctl.setByte(p.Address, static_cast<uint8_t>((v >> 8) & 0xFF));
+            ctl.setByte(p.Address + 1, static_cast<uint8_t>(v & 0xFF));
+        }
+    }
+    QStringList visibleMarks() {
+        QStringList rows;
+        for (int k = 0; k < surface().count(ControlArray::ChangMark); ++k)
+            if (surface().exists({ControlArray::ChangMark, k}) &&
+                surface().isVisible({ControlArray::ChangMark, k}))
+                rows << surface().tag({ControlArray::Block1Para, k});
+        return rows;
+    }
+    QStringList asked() const { return f.answers.texts(); }
+    QString path(const QString& name) const { return QDir(f.scratch.path()).filePath(name); }
+
+    test::Fixture f;
+    sim::SimulatedLine line;
+    sim::SimController& ctl = line.addStation(1);
+    sim::SimulatedPort port{line, f.clock};
+    ui::ProgressWindow progress{f.app};
+    ui::MainWindowParts parts{f.app};
+    std::unique_ptr<ProtocolEngine> engine;
+    std::unique_ptr<ui::MainWindow> main;
+    ui::WNK00Form1* form = nullptr;
+    QString fileName;
+    QList<FileNameRequest> dialogs;
+};
+
+} // namespace
+
+class TestTransferE2e : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void wholeJob_data();
+    void wholeJob();
+    void parameterFileRoundTrip();
+    void limitedValuesFromAFile();
+    void closeEditor_data();
+    void closeEditor();
+};
+
+void TestTransferE2e::wholeJob_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::newRow("MODBUS") << true;
+    QTest::newRow("own protocol") << false;
+}
+
+void TestTransferE2e::wholeJob() {
+    QFETCH(bool, modbus);
+    Session s(modbus);
+    QVERIFY(s.connect());
+    // The controller's set differs from the factory set in a few places.
+    s.setController("PASS", 4321);
+    s.setController(":::I", 123);
+    s.setController(":REV", 2);
+    s.setController("TM1R", 75);
+    const StationRecord& st = s.station();
+
+    // Upload.
+    s.click("btnUpL");
+    QCOMPARE(s.asked(), QStringList{modbus ? "M22" : "M21"});
+    QCOMPARE(st.DataState, kTrue16);
+    int compared = 0;
+    for (int p = 0; p < st.paramLimit(); ++p) {
+        const ParamRecord& r = st.Params[static_cast<std::size_t>(p)];
+        if (!ImageHolds(st, r.Address, Session::oneByte(r) ? 1 : 2)) continue;
+        QCOMPARE(r.ReadValue, s.controllerValue(r));
+        QCOMPARE(r.Value, r.ReadValue);
+        ++compared;
+    }
+    QVERIFY(compared > 300);
+    for (int k = 0; k < s.surface().count(ControlArray::Text1); ++k) {
+        const ControlRef c{ControlArray::Text1, k};
+        if (!s.surface().exists(c)) continue;
+        const int p = FindParamByCode(st, s.surface().tag(c).toLatin1().constData());
+        if (!IsParamIndex(st, p)) continue;
+        QCOMPARE(qobject_cast<QLineEdit*>(s.form->widget(c))->text(), FormatParamValue(s.f.app, p));
+    }
+    QCOMPARE(s.visibleMarks(), QStringList{});
+    QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, "PASS"))->text(), QStringLiteral("4321"));
+    QCOMPARE(qobject_cast<QComboBox*>(s.widget(ControlArray::Combo1, ":REV"))->currentIndex(), 2);
+    QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::TimeH, "TM1R"))->text(), QStringLiteral("1"));
+    QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::TimeM, "TM1R"))->text(), QStringLiteral("15"));
+    QCOMPARE(st.TypeCode.toQString(), QStringLiteral("WNK1234-ABCDE-12345678"));
+    QVERIFY(s.main->menuBar()->isEnabled());
+    s.f.answers.clear();
+
+    // Edits on several pages, with the keyboard and the mouse.
+    s.type(ControlArray::Text1, "PASS", "2468"); // page 0
+    s.type(ControlArray::Text1, ":::I", "300");  // page 2
+    s.choose(":REV", 4);                         // page 2
+    s.surface().setFocus(s.find(ControlArray::OnButton, ":PMV"));
+    QTest::mouseClick(s.widget(ControlArray::OnButton, ":PMV"), Qt::LeftButton);
+    s.type(ControlArray::TimeH, "TM1R", "2"); // page 4
+    s.type(ControlArray::TimeM, "TM1R", "5");
+    s.choose("CONT", 1); // page 12
+    s.leave();
+    QVERIFY(s.asked().isEmpty());
+    QCOMPARE(s.param("PASS").Value, 2468);
+    QCOMPARE(s.param("TM1R").Value, 125);
+    QVERIFY(s.visibleMarks().contains("PASS"));
+    QVERIFY(s.visibleMarks().contains(":PMV"));
+
+    // The link settings of page 9 from a parameter file (the fields are disabled in MODBUS mode).
+    s.fileName = s.f.writeFile("link.wnk", "\"STNO\",\"7\"\r\n\":COM\",3\r\n");
+    s.click("btnLoad");
+    QCOMPARE(s.dialogs.size(), 1);
+    QVERIFY(!s.dialogs[0].save);
+    QCOMPARE(s.dialogs[0].filter, QStringLiteral("M5"));
+    QCOMPARE(s.param("STNO").Value, 7);
+    QVERIFY(s.asked().isEmpty());
+
+    // Download: the controller holds the new bytes, every other byte as it was,
+    // the link settings untouched in MODBUS mode; the store follows.
+    const QByteArray before = s.ctl.bytes(0, 2048);
+    s.click("btnDwnL");
+    QCOMPARE(s.asked(), QStringList{"M45"});
+    QCOMPARE(s.ctl.storeCommands, 1);
+    QVERIFY(!s.f.app.settings.DownloadActive);
+    QVERIFY(!s.main->isTopmost());
+    QVERIFY(!s.main->isTransferDisabled());
+    QVERIFY(!s.progress.window());
+    struct Expect {
+        const char* code;
+        int32_t value;
+    };
+    QList<Expect> written = {{"PASS", 2468}, {":::I", 300}, {":REV", 4},
+                             {":PMV", 1},    {"TM1R", 125}, {"CONT", 1}};
+    if (!modbus) written += QList<Expect>{{"STNO", 7}, {":COM", 3}};
+    QByteArray expected = before;
+    for (const Expect& e : written) {
+        const ParamRecord& p = s.param(e.code);
+        QCOMPARE(s.controllerValue(p), e.value);
+        const int n = Session::oneByte(p) ? 1 : 2;
+        expected.replace(p.Address, n, s.ctl.bytes(p.Address, n));
+    }
+    QCOMPARE(s.ctl.bytes(0, 2048), expected);
+    QCOMPARE(s.visibleMarks(), modbus ? (QStringList{"STNO", ":COM"}) : QStringList{});
+
+    // Fix: the store again, without a question.
+    s.f.answers.clear();
+    s.click("btnFIX");
+    QVERIFY(s.asked().isEmpty());
+    QCOMPARE(s.ctl.storeCommands, 2);
+
+    // Close the editor: in MODBUS mode the unsent link settings still differ and
+    // the question comes; No discards them. Otherwise it closes at once.
+    s.f.answers.queue(kAnswerNo);
+    s.click("btnMenu");
+    QCOMPARE(s.asked(), modbus ? QStringList{kOverwriteQuestion} : QStringList{});
+    QVERIFY(!s.editorShown());
+    QCOMPARE(s.param("STNO").Value, s.param("STNO").ReadValue);
+}
+
+void TestTransferE2e::parameterFileRoundTrip() {
+    Session s(true);
+    QVERIFY(s.connect());
+    s.click("btnUpL");
+    s.type(ControlArray::Text1, ":::P", "12.5");
+    s.choose(":REV", 3);
+    s.type(ControlArray::TimeH, "TM1S", "1");
+    s.leave();
+    s.f.answers.clear();
+    std::vector<int32_t> edited;
+    for (int p = 0; p < s.station().paramLimit(); ++p)
+        edited.push_back(s.station().Params[std::size_t(p)].Value);
+
+    s.fileName = s.path("set.wnk");
+    s.click("btnSave");
+    QVERIFY(s.asked().isEmpty());
+    QVERIFY(s.dialogs.last().save);
+    QFile file(s.fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("\":::P\",\"12.5\"\r\n"));
+    QVERIFY(bytes.contains("\":REV\",3\r\n"));
+    QVERIFY(bytes.contains("#TRUE#") || bytes.contains("#FALSE#"));
+
+    // Upload again (the controller still has the old set), then load the file.
+    s.click("btnUpL");
+    QVERIFY(s.param(":::P").Value != edited[std::size_t(FindParamByCode(s.station(), ":::P"))]);
+    s.click("btnLoad");
+    QCOMPARE(s.asked(), QStringList{"M22"});
+    for (int p = 0; p < s.station().paramLimit(); ++p)
+        QCOMPARE(s.station().Params[std::size_t(p)].Value, edited[std::size_t(p)]);
+    QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, ":::P"))->text(), QStringLiteral("12.5"));
+    QVERIFY(s.visibleMarks().contains(":::P"));
+
+    // A damaged file: message 19, the editor keeps what it had.
+    s.fileName = s.f.writeFile("cut.wnk", "\"TM1S\",\"3\"\r\n");
+    s.f.answers.clear();
+    s.click("btnLoad");
+    QCOMPARE(s.asked(), QStringList{"M19"});
+    QVERIFY(!s.main->isTransferDisabled());
+}
+
+void TestTransferE2e::limitedValuesFromAFile() {
+    Session s(true);
+    QVERIFY(s.connect());
+    s.click("btnUpL");
+    s.fileName = s.f.writeFile("limits.wnk", "\":::I\",\"5000\"\r\n\":TC1\",\"500\"\r\n");
+    s.click("btnLoad");
+    s.f.answers.clear();
+    s.click("btnDwnL");
+    const QStringList asked = s.asked();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0], QStringLiteral("M45"));
+    QVERIFY(asked[1].startsWith("M7\r\n"));
+    QCOMPARE(asked[1].count(QStringLiteral(" *\"")), 2);
+    QVERIFY(asked[1].endsWith("M9"));
+    // Yes (the first button): the limited values are written, without another question.
+    QCOMPARE(s.controllerValue(s.param(":::I")), 3600);
+    QCOMPARE(s.controllerValue(s.param(":TC1")), 120);
+    QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, ":::I"))->text(), QStringLiteral("3600"));
+}
+
+void TestTransferE2e::closeEditor_data() {
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("controllerValue");
+    QTest::newRow("without changes") << false << QList<int>{} << true << 240;
+    QTest::newRow("changes, Yes") << true << QList<int>{kAnswerYes, kAnswerOk} << true << 300;
+    QTest::newRow("changes, No") << true << QList<int>{kAnswerNo} << true << 240;
+    QTest::newRow("changes, Cancel") << true << QList<int>{kAnswerCancel} << false << 240;
+}
+
+void TestTransferE2e::closeEditor() {
+    QFETCH(bool, change);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, hidden);
+    QFETCH(int, controllerValue);
+    Session s(true);
+    QVERIFY(s.connect());
+    s.click("btnUpL");
+    if (change) s.type(ControlArray::Text1, ":::I", "300"); // the close command checks it
+    s.f.answers.clear();
+    for (int a : answers) s.f.answers.queue(a);
+    s.click("btnMenu");
+    QCOMPARE(s.editorShown(), !hidden);
+    QCOMPARE(s.asked().isEmpty(), !change);
+    QCOMPARE(s.controllerValue(s.param(":::I")), controllerValue);
+    if (hidden) QCOMPARE(s.param(":::I").Value, controllerValue);
+}
+
+QTEST_MAIN(TestTransferE2e)
+#include "tst_transfer_e2e.moc"
