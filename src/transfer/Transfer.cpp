@@ -182,12 +182,14 @@ int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& 
     return result;
 }
 
-bool CloseEditorCommand(AppContext& app, editor::EditorSurface& form, ProgressView& progress) {
-    editor::CommitActiveEdit(app, form);
-    if (editor::HasChangedValues(app, form)) {
-        const int answer = app.showText(kOverwriteQuestion, Buttons::YesNoCancel, Icon::Question);
-        if (answer == kAnswerCancel) return false;
-        if (answer == kAnswerYes) return DownloadAll(app, form, progress) != kDownloadCancelled;
+bool CloseEditorCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress) {
+    if (form && IsEditor(*form)) {
+        editor::CommitActiveEdit(app, *form);
+        if (editor::HasChangedValues(app, *form)) {
+            const int answer = app.showText(kOverwriteQuestion, Buttons::YesNoCancel, Icon::Question);
+            if (answer == kAnswerCancel) return false;
+            if (answer == kAnswerYes) return DownloadAll(app, *form, progress) != kDownloadCancelled;
+        }
     }
     editor::RevertValues(app);
     return true;

@@ -65,7 +65,9 @@ int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& 
 
 // The editor's close command: commits, and when a marked value differs from the
 // controller's asks kOverwriteQuestion (Yes writes, No discards, Cancel keeps
-// the editor). Returns true when the editor is to be hidden.
-bool CloseEditorCommand(AppContext& app, editor::EditorSurface& form, ProgressView& progress);
+// the editor). form is the active child (null for one without a surface); any
+// other window than the parameter editor has no edit to ask about, so its close
+// only discards. Returns true when the window is to be hidden.
+bool CloseEditorCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress);
 
 } // namespace wnk

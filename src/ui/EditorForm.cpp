@@ -527,6 +527,12 @@ void WNK00Form1::commitActiveEdit() {
     --busy_;
 }
 
+void WNK00Form1::runCommand(const std::function<void(editor::EditorSurface&)>& command) {
+    ++busy_;
+    command(*surface_);
+    --busy_;
+}
+
 // ---------------------------------------------------------------- events
 
 bool WNK00Form1::eventFilter(QObject* watched, QEvent* e) {

@@ -61,6 +61,10 @@ public:
     void activateEditor();
     // Runs the check that the active control's focus loss would run.
     void commitActiveEdit();
+    // Runs a command of the main window on the form (download, close). It
+    // commits and moves the focus itself, so the form's own checks stay quiet
+    // meanwhile, as during commitActiveEdit.
+    void runCommand(const std::function<void(editor::EditorSurface&)>& command);
 
     QSize sizeHint() const override;
 

@@ -37,9 +37,6 @@ namespace {
 
 const QString kForm1 = QStringLiteral("Form1");
 const QString kDocument = QStringLiteral("frmDocument");
-const QString kOverwriteQuestion =
-    QStringLiteral("Overwrite the data of temperature controller? Yes=Overwrite, No=No change");
-const QString kWritingToRam = QStringLiteral("Wait a minute for writing to RAM.");
 
 // A child window of the frame. Its close box never destroys the form: the editor
 // hands the request to the main window, the report to its form, the others are
@@ -561,17 +558,9 @@ void MainWindow::commandUpload() {
 }
 
 void MainWindow::commandDownload() {
-    parts_.clearLimitErrorIndexes();
+    // Only the editor is downloaded; the limit lists are forgotten in any case.
     QWidget* form = activeForm();
-    if (formTag(form) != kForm1) return;
-    parts_.commitActiveEdit(form);
-    app_.settings.DownloadActive = true;
-    progress_.load();
-    progress_.setLabel(kWritingToRam);
-    parts_.download(form);
-    app_.settings.DownloadActive = false;
-    // A download that never reached the line (cancelled, refused) leaves no stale window behind.
-    progress_.unload();
+    parts_.downloadCommand(formTag(form) == kForm1 ? form : nullptr);
 }
 
 void MainWindow::commandFix() {
@@ -584,19 +573,7 @@ void MainWindow::commandFix() {
 void MainWindow::commandCloseEditor() {
     QMdiSubWindow* child = activeChild();
     if (!child) return; // nothing to close
-    QWidget* form = child->widget();
-    parts_.commitActiveEdit(form);
-    if (parts_.hasChangedValues(form)) {
-        const int answer = app_.showText(kOverwriteQuestion, Buttons::YesNoCancel, Icon::Question);
-        if (answer == kAnswerCancel) return;
-        if (answer == kAnswerYes) {
-            if (parts_.download(form) == 2) return;
-            hideChild(child);
-            return;
-        }
-    }
-    parts_.revertValues(form);
-    hideChild(child);
+    if (parts_.closeEditor(child->widget())) hideChild(child);
 }
 
 void MainWindow::commandMulti(bool fromToolbar) {

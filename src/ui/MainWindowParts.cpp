@@ -1,7 +1,6 @@
 #include "ui/MainWindowParts.h"
 
 #include "comm/Progress.h"
-#include "editor/EditorRules.h"
 #include "startup/AppContext.h"
 #include "transfer/Transfer.h"
 #include "ui/EditorForm.h"
@@ -86,27 +85,29 @@ void MainWindowParts::upload(QWidget* editor) {
     if (auto* surface = SurfaceOf(editor)) UploadAll(app_, *surface);
 }
 
-int MainWindowParts::download(QWidget* form) {
-    auto* surface = SurfaceOf(form);
-    return surface ? DownloadAll(app_, *surface, progress()) : kDownloadCancelled;
+int MainWindowParts::downloadCommand(QWidget* form) {
+    int result = kDownloadCancelled;
+    if (auto* editor = qobject_cast<WNK00Form1*>(form))
+        editor->runCommand(
+            [&](editor::EditorSurface& surface) { result = DownloadCommand(app_, &surface, progress()); });
+    else
+        result = DownloadCommand(app_, nullptr, progress());
+    return result;
 }
 
 void MainWindowParts::fix(QWidget* editor) {
     if (auto* surface = SurfaceOf(editor)) FixParameters(app_, false, *surface, progress());
 }
 
-void MainWindowParts::clearLimitErrorIndexes() {
-    editor::ClearLimitErrorIndexes(app_, 0, 30);
-}
-
-bool MainWindowParts::hasChangedValues(QWidget* form) {
-    // The editor's values are committed first, which marks what was edited.
-    auto* editor = qobject_cast<WNK00Form1*>(form);
-    return editor && editor::HasChangedValues(app_, editor->surface());
-}
-
-void MainWindowParts::revertValues(QWidget*) {
-    editor::RevertValues(app_);
+bool MainWindowParts::closeEditor(QWidget* form) {
+    // Any other form has no edit to ask about: its close only discards.
+    bool hide = true;
+    if (auto* editor = qobject_cast<WNK00Form1*>(form))
+        editor->runCommand(
+            [&](editor::EditorSurface& surface) { hide = CloseEditorCommand(app_, &surface, progress()); });
+    else
+        hide = CloseEditorCommand(app_, nullptr, progress());
+    return hide;
 }
 
 void MainWindowParts::runMultiStation(MainWindow& main) {

@@ -47,16 +47,15 @@ public:
     virtual void printReport(QWidget* report, QPrinter& printer);
 
     virtual void upload(QWidget* editor);
-    // 2: cancelled or refused; otherwise the answer of the first confirmation.
-    virtual int download(QWidget* form);
+    // The Download command (DownloadCommand): the limit reports of station
+    // indices 0..30 forgotten, then the editor downloaded; any other form (or
+    // null) downloads nothing. 2: nothing ran, cancelled or refused; otherwise the
+    // answer of the first confirmation.
+    virtual int downloadCommand(QWidget* form);
     virtual void fix(QWidget* editor);
-    // Forgets the limit report of stations 1..31 before a download command.
-    virtual void clearLimitErrorIndexes();
-
-    // Whether a marked parameter of the current station differs from its read value.
-    virtual bool hasChangedValues(QWidget* form);
-    // Every value back to its read value, every mark cleared.
-    virtual void revertValues(QWidget* form);
+    // The Close editor command on a child's form (CloseEditorCommand): true
+    // when the main window is to hide it.
+    virtual bool closeEditor(QWidget* form);
 
     // The multi-station download window, shown modally.
     virtual void runMultiStation(MainWindow& main);

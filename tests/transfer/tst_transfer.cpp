@@ -259,7 +259,7 @@ void TestTransfer::wholeJob() {
     // still differ, so the question comes; No discards them.
     t.f.answers.clear();
     t.f.answers.queue(kAnswerNo);
-    QVERIFY(CloseEditorCommand(t.app(), t.form, t.progress));
+    QVERIFY(CloseEditorCommand(t.app(), &t.form, t.progress));
     QCOMPARE(t.asked(), modbus ? QStringList{kOverwriteQuestion} : QStringList{});
     for (int p = 0; p < s.paramLimit(); ++p) {
         QCOMPARE(s.Params[static_cast<std::size_t>(p)].ChangeMark, kFalse16);
@@ -441,7 +441,7 @@ void TestTransfer::closeEditor() {
     t.f.answers.clear();
     for (int a : answers) t.f.answers.queue(a);
 
-    QCOMPARE(CloseEditorCommand(t.app(), t.form, t.progress), hidden);
+    QCOMPARE(CloseEditorCommand(t.app(), &t.form, t.progress), hidden);
     QCOMPARE(t.param(":::I").Value, expectedValue);
     QCOMPARE(t.controllerValue(t.param(":::I")), controllerValue);
     if (change) {

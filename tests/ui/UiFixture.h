@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "comm/SerialPort.h"
+#include "transfer/Transfer.h"
 #include "ui/ConnectionDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowParts.h"
@@ -48,7 +49,6 @@ class RecordingParts : public ui::MainWindowParts {
 public:
     using MainWindowParts::MainWindowParts;
     QStringList calls;
-    int downloadResult = 0;
 
     void commitActiveEdit(QWidget* form) override {
         if (ui::MainWindow::formTag(form) == QLatin1String("Form1")) calls << "commit";
@@ -58,19 +58,18 @@ public:
     void saveReport(QWidget*) override { calls << "saveReport"; }
     void printReport(QWidget*, QPrinter&) override { calls << "printReport"; }
     void upload(QWidget*) override { calls << "upload"; }
-    int download(QWidget*) override {
-        calls << QStringLiteral("download%1").arg(app_.settings.DownloadActive ? "(active)" : "");
-        return downloadResult;
+    // The editor's download needs a line and is only recorded; without the
+    // editor the real command runs (it only forgets the limit reports).
+    int downloadCommand(QWidget* form) override {
+        calls << QStringLiteral("download(%1)")
+                     .arg(form ? ui::MainWindow::formTag(form) : QStringLiteral("none"));
+        return form ? kDownloadCancelled : MainWindowParts::downloadCommand(form);
     }
     void fix(QWidget*) override { calls << "fix"; }
-    void clearLimitErrorIndexes() override { calls << "clearLimit"; }
-    bool hasChangedValues(QWidget* form) override {
-        calls << "hasChanged";
-        return MainWindowParts::hasChangedValues(form);
-    }
-    void revertValues(QWidget* form) override {
-        calls << "revert";
-        MainWindowParts::revertValues(form);
+    // The real command: without a Yes it needs no line.
+    bool closeEditor(QWidget* form) override {
+        calls << "close";
+        return MainWindowParts::closeEditor(form);
     }
     void runMultiStation(ui::MainWindow& main) override {
         calls << QStringLiteral("multi%1").arg(main.isTransferDisabled() ? "(disabled)" : "");

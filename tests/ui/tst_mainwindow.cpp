@@ -69,6 +69,7 @@ private Q_SLOTS:
     void stationWindowBlocksToolbar();
     void closeEditor_data();
     void closeEditor();
+    void closeReport();
     void editorCloseBox_data();
     void editorCloseBox();
     void closing_data();
@@ -291,7 +292,7 @@ void TestMainWindow::guards_data() {
         QTest::addRow("%s, Load", mode) << mode << "btnLoad" << none;
         QTest::addRow("%s, Save", mode) << mode << "btnSave" << (report ? QStringList{"saveReport"} : none);
         QTest::addRow("%s, UpLoad", mode) << mode << "btnUpL" << none;
-        QTest::addRow("%s, DownLoad", mode) << mode << "btnDwnL" << QStringList{"clearLimit"};
+        QTest::addRow("%s, DownLoad", mode) << mode << "btnDwnL" << QStringList{"download(none)"};
         QTest::addRow("%s, FIX", mode) << mode << "btnFIX" << none;
     }
 }
@@ -304,9 +305,17 @@ void TestMainWindow::guards() {
     run(*u, mode);
     const QString before = snapshot(*u);
     u->parts.calls.clear();
+    // Limit reports of station indices 0, 30 and 31: a download command forgets
+    // the first two even here, where it downloads nothing.
+    auto& reports = u->f.app.editor.LimitErrorIndexes;
+    for (int k : {0, 30, 31}) reports[std::size_t(k)].append({LimitEntryKind::TextBox, 3});
     // The toolbar's greyed button and the menu item (when reachable) alike.
     QTest::mouseClick(u->button(key), Qt::LeftButton);
     QCOMPARE(u->parts.calls, calls);
+    const int kept = key == QLatin1String("btnDwnL") ? 0 : 1;
+    QCOMPARE(reports[0].count(), kept);
+    QCOMPARE(reports[30].count(), kept);
+    QCOMPARE(reports[31].count(), 1);
     const QHash<QString, QString> menuOf = {{"btnLoad", "mnuFileOpen"},
                                             {"btnSave", "mnuFileSave"},
                                             {"btnUpL", "mnuControlUplord"},
@@ -327,12 +336,13 @@ void TestMainWindow::toolbarDispatch_data() {
     QTest::newRow("btnLoad") << "btnLoad" << QStringList{"commit", "load"} << "Form1";
     QTest::newRow("btnSave") << "btnSave" << QStringList{"commit", "saveFile"} << "Form1";
     QTest::newRow("btnUpL") << "btnUpL" << QStringList{"commit", "upload"} << "Form1";
-    QTest::newRow("btnDwnL") << "btnDwnL" << QStringList{"clearLimit", "commit", "download(active)"}
-                             << "Form1";
+    // The download itself (commit, DownloadActive, progress line) is the core
+    // command's, which the end-to-end tests run on the simulated line.
+    QTest::newRow("btnDwnL") << "btnDwnL" << QStringList{"download(Form1)"} << "Form1";
     QTest::newRow("btnFIX") << "btnFIX" << QStringList{"commit", "fix"} << "Form1";
     QTest::newRow("btnSTNO") << "btnSTNO" << QStringList{"commit"} << "frmSTNO2";
     QTest::newRow("btnMulti") << "btnMulti" << QStringList{"commit", "multi(disabled)"} << "Form1";
-    QTest::newRow("btnMenu") << "btnMenu" << QStringList{"commit", "hasChanged", "revert"} << "none";
+    QTest::newRow("btnMenu") << "btnMenu" << QStringList{"close"} << "none";
     QTest::newRow("btnAllpara") << "btnAllpara" << QStringList{} << "Form1";
     QTest::newRow("btnReport") << "btnReport" << QStringList{"commit"} << "frmDocument";
     QTest::newRow("btnPrint") << "btnPrint" << QStringList{"printDialog"} << "Form1";
@@ -360,6 +370,7 @@ void TestMainWindow::toolbarDispatch() {
 
 void TestMainWindow::greyedButtonStillClicks() {
     u->connect();
+    u->f.answers.queue(kAnswerNo); // nothing was uploaded: every shown value is a change
     u->main->commandCloseEditor(); // no child left
     QVERIFY(u->action("btnAllpara")->property("greyed").toBool());
     QVERIFY(u->button("btnAllpara")->isEnabled());
@@ -382,31 +393,27 @@ void TestMainWindow::stationWindowBlocksToolbar() {
         QVERIFY2(!u->action(item)->isEnabled(), item);
 }
 
+// The answer Yes downloads and needs a line: the end-to-end tests have it.
 void TestMainWindow::closeEditor_data() {
     QTest::addColumn<bool>("changed");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<int>("downloadResult");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("reverted");
-    QTest::addColumn<bool>("downloaded");
-    QTest::newRow("nothing changed") << false << 0 << 0 << false << true << false;
-    QTest::newRow("changed, No") << true << kAnswerNo << 0 << false << true << false;
-    QTest::newRow("changed, Cancel") << true << kAnswerCancel << 0 << true << false << false;
-    QTest::newRow("changed, Yes, written") << true << kAnswerYes << 0 << false << false << true;
-    QTest::newRow("changed, Yes, refused") << true << kAnswerYes << 2 << true << false << true;
+    QTest::newRow("nothing changed") << false << 0 << false << true;
+    QTest::newRow("changed, No") << true << kAnswerNo << false << true;
+    QTest::newRow("changed, Cancel") << true << kAnswerCancel << true << false;
 }
 
 void TestMainWindow::closeEditor() {
     QFETCH(bool, changed);
     QFETCH(int, answer);
-    QFETCH(int, downloadResult);
     QFETCH(bool, shown);
     QFETCH(bool, reverted);
-    QFETCH(bool, downloaded);
     u->connect();
     auto& params = u->f.app.current().Params;
     for (int p = 0; p < u->f.app.current().paramLimit(); ++p)
-        params[static_cast<std::size_t>(p)].ReadValue = params[static_cast<std::size_t>(p)].Value; // as uploaded
+        params[static_cast<std::size_t>(p)].ReadValue =
+            params[static_cast<std::size_t>(p)].Value; // as uploaded
     params[0].ReadValue = 5;
     params[0].Value = changed ? 25 : 5; // values the editor shows exactly
     params[0].ChangeMark = kTrue16;
@@ -415,7 +422,7 @@ void TestMainWindow::closeEditor() {
     // The editor shows the table as it now is; the command commits what it shows.
     qobject_cast<ui::WNK00Form1*>(u->main->editorForm())->activateEditor();
     if (answer) u->f.answers.queue(answer);
-    u->parts.downloadResult = downloadResult;
+    u->parts.calls.clear();
 
     QTest::mouseClick(u->button("btnMenu"), Qt::LeftButton);
 
@@ -434,7 +441,24 @@ void TestMainWindow::closeEditor() {
     QCOMPARE(params[0].Value, reverted ? 5 : (changed ? 25 : 5));
     QCOMPARE(params[0].ChangeMark, reverted ? int16_t(0) : kTrue16);
     QCOMPARE(params[1].ChangeMark, reverted ? int16_t(0) : kTrue16);
-    QCOMPARE(u->parts.calls.contains("download"), downloaded);
+    QCOMPARE(u->parts.calls, QStringList{"close"});
+}
+
+void TestMainWindow::closeReport() {
+    // The report window has no edit to ask about: Menu discards the editor's
+    // edits and hides it without a question.
+    u->connect();
+    run(*u, "report");
+    QCOMPARE(u->activeName(), QString("frmDocument"));
+    auto& p = u->f.app.current().Params[0];
+    p.ReadValue = 5;
+    p.Value = 25;
+    p.ChangeMark = kTrue16;
+    QTest::mouseClick(u->button("btnMenu"), Qt::LeftButton);
+    QVERIFY(u->f.answers.asked().isEmpty());
+    QCOMPARE(u->activeName(), QString("none"));
+    QCOMPARE(p.Value, 5);
+    QCOMPARE(p.ChangeMark, int16_t(0));
 }
 
 void TestMainWindow::editorCloseBox_data() {

@@ -348,29 +348,54 @@ void TestTransferE2e::closeEditor_data() {
     QTest::addColumn<bool>("change");
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("value"); // :::I in the table afterwards
     QTest::addColumn<int>("controllerValue");
-    QTest::newRow("without changes") << false << QList<int>{} << true << 240;
-    QTest::newRow("changes, Yes") << true << QList<int>{kAnswerYes, kAnswerOk} << true << 300;
-    QTest::newRow("changes, No") << true << QList<int>{kAnswerNo} << true << 240;
-    QTest::newRow("changes, Cancel") << true << QList<int>{kAnswerCancel} << false << 240;
+    QTest::newRow("without changes") << false << QList<int>{} << true << 240 << 240;
+    QTest::newRow("changes, Yes") << true << QList<int>{kAnswerYes, kAnswerOk} << true << 300 << 300;
+    QTest::newRow("changes, Yes, download cancelled")
+        << true << QList<int>{kAnswerYes, kAnswerCancel} << false << 300 << 240;
+    QTest::newRow("changes, No") << true << QList<int>{kAnswerNo} << true << 240 << 240;
+    QTest::newRow("changes, Cancel") << true << QList<int>{kAnswerCancel} << false << 300 << 240;
 }
 
 void TestTransferE2e::closeEditor() {
     QFETCH(bool, change);
     QFETCH(QList<int>, answers);
     QFETCH(bool, hidden);
+    QFETCH(int, value);
     QFETCH(int, controllerValue);
     Session s(true);
     QVERIFY(s.connect());
     s.click("btnUpL");
+    QCOMPARE(s.controllerValue(s.param(":::I")), 240);
+    // Marked but equal to the controller's: no change.
+    s.param("PASS").ChangeMark = kTrue16;
     if (change) s.type(ControlArray::Text1, ":::I", "300"); // the close command checks it
     s.f.answers.clear();
     for (int a : answers) s.f.answers.queue(a);
     s.click("btnMenu");
     QCOMPARE(s.editorShown(), !hidden);
-    QCOMPARE(s.asked().isEmpty(), !change);
+    if (change) {
+        const Prompt& q = s.f.answers.asked().first();
+        QCOMPARE(q.text, kOverwriteQuestion);
+        QCOMPARE(q.buttons, Buttons::YesNoCancel);
+        QCOMPARE(q.icon, Icon::Question);
+        QCOMPARE(q.title, kAppTitle);
+    } else {
+        QVERIFY(s.asked().isEmpty());
+    }
     QCOMPARE(s.controllerValue(s.param(":::I")), controllerValue);
-    if (hidden) QCOMPARE(s.param(":::I").Value, controllerValue);
+    QCOMPARE(s.param(":::I").Value, value);
+    // A hidden editor leaves no mark behind; a kept one keeps the edit's.
+    int marks = 0;
+    for (int p = 0; p < s.station().paramLimit(); ++p)
+        marks += s.station().Params[std::size_t(p)].ChangeMark != 0 ? 1 : 0;
+    if (hidden)
+        QCOMPARE(marks, 0);
+    else
+        QVERIFY(s.param(":::I").ChangeMark != 0);
+    QVERIFY(!s.f.app.settings.DownloadActive);
+    QVERIFY(!s.main->isTransferDisabled());
 }
 
 QTEST_MAIN(TestTransferE2e)
