@@ -3,7 +3,7 @@
 # Does nothing when they are all there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ ccache qt6-base-dev qt6-serialport-dev libqt6serialport6-dev
+packages=(cmake ninja-build g++ ccache qt6-base-dev qt6-serialport-dev
           libgl-dev socat xvfb xauth imagemagick poppler-utils fonts-dejavu-core)
 
 missing=()

@@ -13,7 +13,7 @@ namespace wnk {
 struct Field {
     enum class Kind { Text, Bool };
     Kind kind = Kind::Text;
-    QByteArray text;   // the raw characters (without quotes)
+    QByteArray text; // the raw characters (without quotes)
     bool quoted = false;
     bool logical = false; // for Kind::Bool: #TRUE# or #FALSE#
 

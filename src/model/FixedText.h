@@ -12,8 +12,7 @@ namespace wnk {
 
 // A text of exactly N 8-bit characters, as the controller's tables keep them.
 // Assigning pads with blanks and cuts; a cleared text holds N zero bytes.
-template <std::size_t N>
-class FixedText {
+template <std::size_t N> class FixedText {
 public:
     FixedText() { clear(); }
     FixedText(std::string_view text) { assign(text); } // NOLINT: implicit on purpose

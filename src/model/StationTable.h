@@ -68,7 +68,9 @@ struct StationRecord {
 
     // Number of table entries that whole-table loops may visit (0..LastIndex),
     // bounded so that a bad count can never lead outside Params.
-    int paramLimit() const { return LastIndex < 0 ? 0 : (LastIndex > kMaxLastIndex ? kParamCount : LastIndex + 1); }
+    int paramLimit() const {
+        return LastIndex < 0 ? 0 : (LastIndex > kMaxLastIndex ? kParamCount : LastIndex + 1);
+    }
 };
 
 // Index = station number - 1; index 255 exists but no station number selects it.

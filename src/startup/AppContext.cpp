@@ -19,7 +19,9 @@ QString AppContext::message(int n) const {
     return settings.MessageTable[static_cast<std::size_t>(n)];
 }
 
-int AppContext::showMessage(int n, Buttons buttons, Icon icon) { return showText(message(n), buttons, icon); }
+int AppContext::showMessage(int n, Buttons buttons, Icon icon) {
+    return showText(message(n), buttons, icon);
+}
 
 int AppContext::showText(const QString& text, Buttons buttons, Icon icon) {
     return answers_->ask(Prompt{text, buttons, icon, settings.AppTitle});

@@ -42,13 +42,15 @@ void ReadMessageFile(AppContext& app) {
     QFile file(QDir(app.settings.AppDir).filePath(kMessageFileName));
     if (!file.open(QIODevice::ReadOnly)) {
         app.settings.MessageFileFailed = true;
-        app.answers().ask(Prompt{QStringLiteral("MsgFileWNK.dat file Error"), Buttons::Ok, Icon::None, QString()});
+        app.answers().ask(
+            Prompt{QStringLiteral("MsgFileWNK.dat file Error"), Buttons::Ok, Icon::None, QString()});
         return;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         app.settings.MessageFileFailed = true;
-        app.answers().ask(Prompt{QStringLiteral("MsgFileWNK.dat file Error"), Buttons::Ok, Icon::None, QString()});
+        app.answers().ask(
+            Prompt{QStringLiteral("MsgFileWNK.dat file Error"), Buttons::Ok, Icon::None, QString()});
         return;
     }
     const auto entries = ParseMessageFile(bytes);

@@ -3,8 +3,8 @@
 
 #include "SimProcess.h"
 #include "TestSupport.h"
-#include "comm/ProtocolEngine.h"
 #include "comm/Progress.h"
+#include "comm/ProtocolEngine.h"
 #include "comm/QtSerialPort.h"
 #include "model/Definitions.h"
 #include "values/Lookup.h"
@@ -99,7 +99,8 @@ void TestEnginePty::wholeJob() {
     QVERIFY(!s.port.isOpen());
 
     s.serve(s.app.comm.FixRequest);
-    QVERIFY2(s.answers.asked().isEmpty(), qPrintable(s.answers.texts().join("|"))); // no failure, store confirmed
+    QVERIFY2(s.answers.asked().isEmpty(),
+             qPrintable(s.answers.texts().join("|"))); // no failure, store confirmed
     QVERIFY(!s.port.isOpen());
 
     s.serve(s.app.comm.UploadRequest);

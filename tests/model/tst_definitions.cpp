@@ -16,7 +16,9 @@ const QByteArray kSmallFile = "2,0\r\n"
                               "\"PVOF\",\"PV_OFFSET, main\",1,0,0,1,4,-1000,1000,102,7,-5\r\n"
                               "\"MEMO\",\"NOTE\",2,0,0,0,0,0,9999,500,0,1234\r\n";
 
-QByteArray header(int lastIndex) { return QByteArray::number(lastIndex) + ",0\r\n100,110,0\r\n\"t\"\r\n"; }
+QByteArray header(int lastIndex) {
+    return QByteArray::number(lastIndex) + ",0\r\n100,110,0\r\n\"t\"\r\n";
+}
 
 } // namespace
 
@@ -53,7 +55,8 @@ void TestDefinitions::loadsIntoEveryRecord() {
         QCOMPARE(s.Params[1].Address, 102);
         QCOMPARE(s.Params[1].Spare, 7);
         for (int p = 0; p <= 2; ++p)
-            QCOMPARE(s.Params[static_cast<std::size_t>(p)].Value, s.Params[static_cast<std::size_t>(p)].DefaultValue);
+            QCOMPARE(s.Params[static_cast<std::size_t>(p)].Value,
+                     s.Params[static_cast<std::size_t>(p)].DefaultValue);
         QCOMPARE(s.StationNo, int16_t(k < 255 ? k + 1 : 0));
     }
     QCOMPARE(FindParamByName(f.app.current(), "NOTE"), 2);
@@ -77,13 +80,15 @@ void TestDefinitions::errors_data() {
     QTest::addColumn<int>("recordsKept");
 
     QTest::newRow("missing file") << QByteArray() << 39 << 0;
-    QTest::newRow("early end after a record") << header(2) + "\"AAAA\",\"A\",6,0,0,0,0,0,9,100,0,1\r\n" << 40 << 1;
+    QTest::newRow("early end after a record") << header(2) + "\"AAAA\",\"A\",6,0,0,0,0,0,9,100,0,1\r\n"
+                                              << 40 << 1;
     QTest::newRow("cut inside a record") << header(1) + "\"AAAA\",\"A\",6,0,0" << 40 << 0;
     QTest::newRow("count above 500") << QByteArray("501,0\r\n100,110,0\r\n\"t\"\r\n") << 40 << 0;
-    QTest::newRow("byte field does not fit") << header(0) + "\"AAAA\",\"A\",300,0,0,0,0,0,9,100,0,1\r\n" << 40 << 0;
+    QTest::newRow("byte field does not fit") << header(0) + "\"AAAA\",\"A\",300,0,0,0,0,0,9,100,0,1\r\n"
+                                             << 40 << 0;
     QTest::newRow("text in a number") << header(0) + "\"AAAA\",\"A\",6,0,0,0,0,0,nine,100,0,1\r\n" << 40 << 0;
-    QTest::newRow("32-bit field overflows")
-        << header(0) + "\"AAAA\",\"A\",6,0,0,0,0,0,9999999999,100,0,1\r\n" << 40 << 0;
+    QTest::newRow("32-bit field overflows") << header(0) + "\"AAAA\",\"A\",6,0,0,0,0,0,9999999999,100,0,1\r\n"
+                                            << 40 << 0;
     QTest::newRow("empty file") << QByteArray(" ") << 40 << 0;
     QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe,\x80", 6) << 40 << 0;
 }
@@ -103,7 +108,8 @@ void TestDefinitions::errors() {
     // What was read before the error stays, in every record it was copied to.
     for (int p = 0; p < recordsKept; ++p) {
         QCOMPARE(f.app.current().Params[static_cast<std::size_t>(p)].Code.view(), std::string_view("AAAA"));
-        QCOMPARE(f.app.stations()[200].Params[static_cast<std::size_t>(p)].Code.view(), std::string_view("AAAA"));
+        QCOMPARE(f.app.stations()[200].Params[static_cast<std::size_t>(p)].Code.view(),
+                 std::string_view("AAAA"));
     }
 }
 
@@ -175,7 +181,8 @@ void TestDefinitions::shippedFileLoads() {
     QVERIFY(f.answers.asked().isEmpty());
     for (const auto& s : f.app.stations())
         for (int p = 0; p <= s.LastIndex; ++p)
-            QCOMPARE(s.Params[static_cast<std::size_t>(p)].Value, s.Params[static_cast<std::size_t>(p)].DefaultValue);
+            QCOMPARE(s.Params[static_cast<std::size_t>(p)].Value,
+                     s.Params[static_cast<std::size_t>(p)].DefaultValue);
 }
 
 QTEST_GUILESS_MAIN(TestDefinitions)

@@ -25,7 +25,8 @@ void TestMessageFile::parse_data() {
     QTest::newRow("escapes r n t") << QByteArray("\"a\\rb\\nc\\td\"") << QStringList{"a\rb\nc\td"};
     QTest::newRow("escape letters compared with case")
         << QByteArray("\"\\R\\N\\T\\x\"") << QStringList{"RNTx"};
-    QTest::newRow("line break inside quotes dropped") << QByteArray("\"line\r\none\"") << QStringList{"lineone"};
+    QTest::newRow("line break inside quotes dropped")
+        << QByteArray("\"line\r\none\"") << QStringList{"lineone"};
     QTest::newRow("text outside quotes prefixes next entry")
         << QByteArray("\"a\" junk \"b\"") << QStringList{"a", " junk b"};
     QTest::newRow("empty entry keeps its number") << QByteArray("\"\"\"x\"") << QStringList{"", "x"};

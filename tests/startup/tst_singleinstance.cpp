@@ -27,7 +27,10 @@ void TestSingleInstance::secondCopyIsRefused() {
 void TestSingleInstance::releasedLockCanBeTakenAgain() {
     QTemporaryDir dir;
     const QString path = dir.filePath("x.lock");
-    { SingleInstance first(path); QVERIFY(first.acquired()); }
+    {
+        SingleInstance first(path);
+        QVERIFY(first.acquired());
+    }
     SingleInstance again(path);
     QVERIFY(again.acquired());
 }

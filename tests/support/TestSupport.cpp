@@ -7,7 +7,9 @@
 
 namespace wnk::test {
 
-QString dataDir() { return QStringLiteral(SETKEEPER_SOURCE_DATA_DIR); }
+QString dataDir() {
+    return QStringLiteral(SETKEEPER_SOURCE_DATA_DIR);
+}
 
 Fixture::Fixture(const QString& appDir) {
     app.settings.AppDir = appDir.isEmpty() ? scratch.path() : appDir;
