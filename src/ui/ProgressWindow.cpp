@@ -71,7 +71,9 @@ private:
 
 ProgressWindow::ProgressWindow(AppContext& app) : app_(app) {}
 
-QWidget* ProgressWindow::window() const { return form_.data(); }
+QWidget* ProgressWindow::window() const {
+    return form_.data();
+}
 
 ProgressWindow::~ProgressWindow() {
     timer2_.reset();

@@ -33,7 +33,9 @@ struct EditorFormFixture {
     }
 
     const editor::EditorLayout& layout() const { return editor::TheEditorLayout(); }
-    const editor::RowLayout& row(const char* code) const { return *layout().findRow(QString::fromLatin1(code)); }
+    const editor::RowLayout& row(const char* code) const {
+        return *layout().findRow(QString::fromLatin1(code));
+    }
     // The value control of the first row with this code.
     QWidget* value(const char* code) const {
         const editor::ControlLayout* c = layout().valueControl(row(code));
