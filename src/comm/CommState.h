@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 
@@ -28,6 +30,9 @@ struct CommState {
     bool CommBusy = false;
     bool LastTransferOk = false;
     bool BreakRequested = false;
+
+    // Why the port could not be opened the last time it was tried; empty once it opens.
+    QString PortError;
 };
 
 } // namespace wnk

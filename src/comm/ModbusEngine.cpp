@@ -132,7 +132,7 @@ bool ModbusEngine::sendStoreCommand() {
 
 void ModbusEngine::ModbusStore() {
     if (!sendStoreCommand()) {
-        app_.showMessage(kMsgCommFailure);
+        showCommFailure();
         closePort();
         return;
     }
@@ -141,7 +141,7 @@ void ModbusEngine::ModbusStore() {
 
     link_.setRequest({station(), 0x03, 0x00, 0x00, 0x00, 0x01}, 7);
     if (!openPort()) {
-        app_.showMessage(kMsgCommFailure);
+        showCommFailure();
         closePort();
         return;
     }
@@ -149,7 +149,7 @@ void ModbusEngine::ModbusStore() {
     for (int poll = 0; poll < kStorePolls && !stored; ++poll) {
         link_.ModbusExchange();
         if (link_.LastResult != kResultGood) {
-            app_.showMessage(kMsgCommFailure);
+            showCommFailure();
             closePort();
             return;
         }
@@ -173,7 +173,7 @@ QString ModbusEngine::ModbusReadTypeCode() {
         for (int offset : {4, 6, 8, 10}) code += QChar::fromLatin1(link_.ReceiveBuffer[offset]);
         return code;
     }
-    if (!app_.comm.QuietTypeRead && !app_.comm.StationDownloadRequest) app_.showMessage(kMsgCommFailure);
+    if (!app_.comm.QuietTypeRead && !app_.comm.StationDownloadRequest) showCommFailure();
     return {};
 }
 

@@ -115,26 +115,26 @@ void OwnEngine::OwnStore() {
     const int p = FindParamByName(st, "TEST_CMD");
     // Without the command register there is nothing to store with.
     if (!IsParamIndex(st, p)) {
-        app_.showMessage(kMsgCommFailure);
+        showCommFailure();
         return;
     }
     const int address = st.Params[static_cast<std::size_t>(p)].Address;
     if (!openPort() || !exchange(OwnLink::kWrite, address, 0x40, 0x00)) {
-        app_.showMessage(kMsgCommFailure);
+        showCommFailure();
         closePort();
         return;
     }
     closePort();
     app_.clock().Wait(kStoreWaitSeconds);
     if (!openPort()) {
-        app_.showMessage(kMsgCommFailure);
+        showCommFailure();
         closePort();
         return;
     }
     bool stored = false;
     for (int poll = 0; poll < kStorePolls && !stored; ++poll) {
         if (!exchange(OwnLink::kRead, address)) {
-            app_.showMessage(kMsgCommFailure);
+            showCommFailure();
             closePort();
             return;
         }
@@ -158,7 +158,7 @@ QString OwnEngine::OwnReadTypeCode() {
     closePort();
     app_.comm.LastTransferOk = ok;
     if (ok) return code;
-    if (!app_.comm.QuietTypeRead) app_.showMessage(kMsgCommFailure);
+    if (!app_.comm.QuietTypeRead) showCommFailure();
     return QStringLiteral("    ");
 }
 

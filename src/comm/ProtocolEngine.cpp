@@ -82,15 +82,29 @@ bool ProtocolEngine::openPort() {
     const Settings& s = app_.settings;
     if (port_.portName() != s.PortName) port_.setPortName(s.PortName);
     const QString line = QStringLiteral("%1,%2,8,1").arg(s.BaudRate).arg(s.ParityLetter);
-    if (port_.settings() != line && !port_.setSettings(line)) return false;
-    return port_.open();
+    QString& error = app_.comm.PortError;
+    error.clear();
+    if (port_.settings() != line && !port_.setSettings(line)) {
+        error = QStringLiteral("%1: the settings %2 cannot be applied.").arg(s.PortName, line);
+        return false;
+    }
+    if (port_.open()) return true;
+    error = port_.errorString();
+    return false;
+}
+
+void ProtocolEngine::showCommFailure() {
+    QString text = app_.message(kMsgCommFailure);
+    if (!app_.comm.PortError.isEmpty()) text += QLatin1Char('\n') + app_.comm.PortError;
+    app_.showText(text);
 }
 
 int ProtocolEngine::endTransfer(int result, bool showMessage) {
     closePort();
     app_.comm.LastTransferOk = (result == kTransferDone);
     if (result != kTransferDone && showMessage)
-        app_.showMessage(result == kTransferStopped ? kMsgStoppedByUser : kMsgCommFailure);
+        result == kTransferStopped ? static_cast<void>(app_.showMessage(kMsgStoppedByUser))
+                                   : showCommFailure();
     return result;
 }
 

@@ -62,6 +62,9 @@ protected:
     // Ends an upload or download: port closed, LastTransferOk set, and unless it
     // completed, message 2 or 42 when asked for. Returns the result.
     int endTransfer(int result, bool showMessage);
+    // Message 2; when the port could not be opened, followed by the port's own
+    // reason (missing device, no permission, in use), which the user needs to act.
+    void showCommFailure();
 
     // The progress window for the time of one operation.
     class ProgressScope {

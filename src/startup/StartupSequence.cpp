@@ -105,8 +105,12 @@ ConnectionOutcome ConfirmConnection(AppContext& app) {
     IdentifyAndLoadDefinitions(app);
     ConnectionOutcome out;
     out.openEditor = IsServedMapVersion(app);
-    if (!out.openEditor)
-        app.answers().ask(Prompt{app.message(kMessageNotSupported), Buttons::Ok, Icon::None, QString()});
+    if (!out.openEditor) {
+        // The identification is quiet, so a port that did not open tells its reason here.
+        QString text = app.message(kMessageNotSupported);
+        if (!app.comm.PortError.isEmpty()) text += QLatin1Char('\n') + app.comm.PortError;
+        app.answers().ask(Prompt{text, Buttons::Ok, Icon::None, QString()});
+    }
     out.enableMenus = app.settings.DefinitionsLoaded;
     return out;
 }

@@ -361,6 +361,11 @@ void TestModbusEngine::faults() {
         QCOMPARE(x.comm().StationDownloadResult, int16_t(kTransferFailed));
         messages.clear();
     }
+    // A port that cannot be opened says why, after message 2.
+    if (fault == "port missing" && !messages.isEmpty()) {
+        QVERIFY(!x.port.errorString().isEmpty());
+        messages = QStringList{"M2\n" + x.port.errorString()};
+    }
     QCOMPARE(x.messages(), messages);
     if (operation != "fix") QVERIFY(!x.comm().LastTransferOk);
     QVERIFY(!x.port.isOpen());

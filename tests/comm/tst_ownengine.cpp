@@ -296,7 +296,13 @@ void TestOwnEngine::faults() {
         x.serve(&CommState::TypeReadRequest);
         QCOMPARE(x.station().MapVersion.toQString(), QString("    "));
     }
-    QCOMPARE(x.messages(), QStringList{"M2"});
+    // A port that cannot be opened says why, after message 2.
+    if (fault == "port missing") {
+        QVERIFY(!x.port.errorString().isEmpty());
+        QCOMPARE(x.messages(), QStringList{"M2\n" + x.port.errorString()});
+    } else {
+        QCOMPARE(x.messages(), QStringList{"M2"});
+    }
     if (operation != "fix") QVERIFY(!x.comm().LastTransferOk);
     QVERIFY(!x.port.isOpen());
     QVERIFY(!x.comm().CommBusy);

@@ -1,5 +1,8 @@
 #include "TestSupport.h"
+#include "comm/Progress.h"
+#include "comm/ProtocolEngine.h"
 #include "comm/SerialPort.h"
+#include "sim/SimulatedLine.h"
 #include "startup/LinkSettings.h"
 #include "startup/RoutedPort.h"
 #include "startup/StartupSequence.h"
@@ -96,6 +99,7 @@ private Q_SLOTS:
     void routedPort();
     void confirmConnection_data();
     void confirmConnection();
+    void connectionToMissingPortSaysWhy();
     void editorCaption();
     void mayClose_data();
     void mayClose();
@@ -354,6 +358,22 @@ void TestStartupSequence::confirmConnection() {
         QCOMPARE(f.answers.asked().first().title, QString()); // default title, not AppTitle
     }
     QCOMPARE(f.app.stations()[100].LastIndex > 0, loaded);
+}
+
+void TestStartupSequence::connectionToMissingPortSaysWhy() {
+    test::Fixture f(test::dataDir());
+    sim::SimulatedLine line;
+    line.addStation(1);
+    sim::SimulatedPort port(line, f.clock);
+    port.failOpen = true;
+    NoProgress progress;
+    const auto engine = MakeProtocolEngine(f.app, port, progress);
+    engine->timer().setInterval(100);
+
+    const ConnectionOutcome out = ConfirmConnection(f.app);
+    QVERIFY(!out.openEditor);
+    QVERIFY(!port.errorString().isEmpty());
+    QCOMPARE(f.answers.texts(), QStringList{"M34\n" + port.errorString()});
 }
 
 void TestStartupSequence::editorCaption() {
