@@ -20,6 +20,20 @@ uint16_t ComputeCrc16(const uint8_t* bytes, qsizetype count) {
     return crc;
 }
 
+QByteArray WithCrc(QByteArray bytes) {
+    const uint16_t crc = ComputeCrc16(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
+    bytes.append(static_cast<char>(crc & 0xFF));
+    bytes.append(static_cast<char>(crc >> 8));
+    return bytes;
+}
+
+bool CrcIsGood(const QByteArray& frame) {
+    if (frame.size() < 3) return false;
+    const uint16_t crc = ComputeCrc16(reinterpret_cast<const uint8_t*>(frame.constData()), frame.size() - 2);
+    return static_cast<uint8_t>(frame[frame.size() - 2]) == (crc & 0xFF) &&
+           static_cast<uint8_t>(frame[frame.size() - 1]) == (crc >> 8);
+}
+
 uint16_t ModbusLink::Crc16(bool overRequest) const {
     if (overRequest) return ComputeCrc16(SendBuffer.data(), std::max(0, int(SendLength) - 2));
     const qsizetype n = std::clamp<qsizetype>(ReceivedLength - 2, 0, ReceiveBuffer.size());

@@ -12,6 +12,10 @@ class SerialPort;
 
 // CRC-16 as MODBUS RTU uses it (reflected 0xA001, start 0xFFFF, no final XOR).
 uint16_t ComputeCrc16(const uint8_t* bytes, qsizetype count);
+// The bytes followed by their CRC, low byte first.
+QByteArray WithCrc(QByteArray bytes);
+// True when the frame ends with the right CRC of the bytes before it.
+bool CrcIsGood(const QByteArray& frame);
 
 // Outcomes of one exchange, shared by both protocols.
 enum LinkResult : uint8_t {

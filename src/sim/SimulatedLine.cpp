@@ -70,32 +70,6 @@ QByteArray ownAnswer(uint8_t second, int data) {
 
 } // namespace
 
-uint16_t Crc16Modbus(const char* data, qsizetype size) {
-    uint16_t crc = 0xFFFF;
-    for (qsizetype i = 0; i < size; ++i) {
-        crc ^= static_cast<uint8_t>(data[i]);
-        for (int bit = 0; bit < 8; ++bit) {
-            const bool carry = crc & 1;
-            crc >>= 1;
-            if (carry) crc ^= 0xA001;
-        }
-    }
-    return crc;
-}
-
-QByteArray WithCrc(QByteArray bytes) {
-    const uint16_t crc = Crc16Modbus(bytes);
-    bytes.append(static_cast<char>(crc & 0xFF));
-    bytes.append(static_cast<char>(crc >> 8));
-    return bytes;
-}
-
-bool CrcIsGood(const QByteArray& frame) {
-    if (frame.size() < 3) return false;
-    const uint16_t crc = Crc16Modbus(frame.constData(), frame.size() - 2);
-    return at(frame, frame.size() - 2) == (crc & 0xFF) && at(frame, frame.size() - 1) == (crc >> 8);
-}
-
 QByteArray OwnRequest(uint8_t command, int address, int data) {
     QByteArray r(kOwnRequestLength, '\0');
     r[1] = static_cast<char>(command);

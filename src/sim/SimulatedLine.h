@@ -5,6 +5,7 @@
 // the controllers speak; knows nothing of the program's engines.
 
 #include "comm/LineSettings.h"
+#include "comm/ModbusLink.h"
 #include "comm/SerialPort.h"
 
 #include <QByteArray>
@@ -26,15 +27,7 @@ namespace wnk::sim {
 
 enum class Protocol { Modbus, Own };
 
-// CRC-16/MODBUS (reflected 0xA001, start 0xFFFF) of the bytes; on the wire low byte first.
-uint16_t Crc16Modbus(const char* data, qsizetype size);
-inline uint16_t Crc16Modbus(const QByteArray& bytes) {
-    return Crc16Modbus(bytes.constData(), bytes.size());
-}
-// The bytes followed by their CRC, low byte first.
-QByteArray WithCrc(QByteArray bytes);
-// True when the frame ends with the right CRC of the bytes before it.
-bool CrcIsGood(const QByteArray& frame);
+// MODBUS frames carry the CRC of comm/ModbusLink.h (WithCrc, CrcIsGood).
 // Own-protocol request: the checksum of bytes 1..5 put in front of them.
 QByteArray OwnRequest(uint8_t command, int address, int data);
 

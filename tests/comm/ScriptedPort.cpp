@@ -52,11 +52,4 @@ QByteArray hex(const char* spaced) {
     return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
 }
 
-QByteArray withCrc(QByteArray frame) {
-    const uint16_t crc = ComputeCrc16(reinterpret_cast<const uint8_t*>(frame.constData()), frame.size());
-    frame.append(static_cast<char>(crc & 0xFF));
-    frame.append(static_cast<char>(crc >> 8));
-    return frame;
-}
-
 } // namespace wnk::test

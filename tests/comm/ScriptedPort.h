@@ -82,7 +82,5 @@ public:
 
 // "01 06 00 00" -> bytes.
 QByteArray hex(const char* spaced);
-// Appends the MODBUS CRC, low byte first.
-QByteArray withCrc(QByteArray frame);
 
 } // namespace wnk::test

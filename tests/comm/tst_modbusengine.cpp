@@ -88,7 +88,7 @@ void TestModbusEngine::exampleFrames() {
     x.line.addStation(5);
     x.useImage(0x0123, 0x0123 + 4);
     x.engine.ModbusReadImage();
-    QCOMPARE(x.port.written.last(), test::withCrc(test::hex("05 12 01 23 F8 64 52 52 00 02")));
+    QCOMPARE(x.port.written.last(), WithCrc(test::hex("05 12 01 23 F8 64 52 52 00 02")));
 }
 
 void TestModbusEngine::upload_data() {

@@ -7,7 +7,6 @@
 
 using namespace wnk;
 using test::hex;
-using test::withCrc;
 
 namespace {
 
@@ -29,7 +28,7 @@ struct LinkFixture {
     }
 };
 
-const QByteArray kPollAnswer = withCrc(hex("01 03 02 00 00"));
+const QByteArray kPollAnswer = WithCrc(hex("01 03 02 00 00"));
 
 } // namespace
 
@@ -103,7 +102,7 @@ void TestModbusLink::results_data() {
     badLow[5] = static_cast<char>(badLow[5] ^ 0x01);
     QByteArray badHigh = kPollAnswer;
     badHigh[6] = static_cast<char>(badHigh[6] ^ 0x80);
-    const QByteArray exception = withCrc(hex("01 83 02"));
+    const QByteArray exception = WithCrc(hex("01 83 02"));
 
     // A good answer: 180 ms pause plus one 30 ms settle step. A failure: three
     // attempts, each followed by 300 ms; with bytes the settle step adds 30 ms.
@@ -114,8 +113,8 @@ void TestModbusLink::results_data() {
     QTest::newRow("one byte") << hex("01") << 7 << 2 << 3 << qint64(3 * 510);
     QTest::newRow("exception reply") << exception << 7 << 3 << 3 << qint64(3 * 510);
     QTest::newRow("five bytes even when five expected") << exception << 5 << 3 << 3 << qint64(3 * 510);
-    QTest::newRow("too long") << withCrc(hex("01 03 02 00 00 00")) << 7 << 4 << 3 << qint64(3 * 510);
-    QTest::newRow("too short") << withCrc(hex("01 03 02 00")) << 7 << 4 << 3 << qint64(3 * 510);
+    QTest::newRow("too long") << WithCrc(hex("01 03 02 00 00 00")) << 7 << 4 << 3 << qint64(3 * 510);
+    QTest::newRow("too short") << WithCrc(hex("01 03 02 00")) << 7 << 4 << 3 << qint64(3 * 510);
 }
 
 void TestModbusLink::results() {
@@ -140,7 +139,7 @@ void TestModbusLink::results() {
 void TestModbusLink::goodOnLastAttempt() {
     LinkFixture f;
     f.port.queueReply(QByteArray());
-    f.port.queueReply(withCrc(hex("01 03 02 00")), 10 * kMs);
+    f.port.queueReply(WithCrc(hex("01 03 02 00")), 10 * kMs);
     f.port.queueReply(kPollAnswer, 10 * kMs);
     QCOMPARE(f.exchange(), (480 + 510 + 210) * kMs);
     QCOMPARE(f.link.LastResult, uint8_t(kResultGood));
@@ -153,7 +152,7 @@ void TestModbusLink::settleLoopWaitsForTheLastByte() {
     LinkFixture f;
     QByteArray answer = hex("01 12 14");
     answer.append(QByteArray(20, '\x5A'));
-    answer = withCrc(answer); // 25 bytes
+    answer = WithCrc(answer); // 25 bytes
     f.link.ExpectedLength = 25;
     // Bytes at 50, 60, ... 290 ms: 14 are there at 180 ms, the last at 290 ms.
     f.port.queueReply({answer, 50 * kMs, 10 * kMs});
@@ -192,7 +191,7 @@ void TestModbusLink::floodIsNeverTakenForAnAnswer() {
 // before the retry, which then gets an answer of its own.
 void TestModbusLink::lateFirstByteIsNoResponse() {
     LinkFixture f;
-    const QByteArray late = withCrc(hex("01 03 02 12 34"));
+    const QByteArray late = WithCrc(hex("01 03 02 12 34"));
     f.port.queueReply(late, 185 * kMs);
     f.port.queueReply(kPollAnswer, 20 * kMs);
     QCOMPARE(f.exchange(), (480 + 210) * kMs);
@@ -204,7 +203,7 @@ void TestModbusLink::lateFirstByteIsNoResponse() {
 // Bytes left over from an earlier exchange neither spoil nor replace the answer.
 void TestModbusLink::staleBytesAreDiscarded() {
     LinkFixture f;
-    f.port.arriveAt(0, withCrc(hex("01 03 02 99 99")));
+    f.port.arriveAt(0, WithCrc(hex("01 03 02 99 99")));
     f.clock.advanceUs(50 * kMs);
     f.port.queueReply(kPollAnswer, 20 * kMs);
     f.exchange();
