@@ -3,12 +3,12 @@
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
 #include "editor/EditorSurface.h"
+#include "files/AtomicFile.h"
 #include "files/FieldReader.h"
 #include "startup/AppContext.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdint>
 #include <optional>
@@ -147,16 +147,7 @@ void SaveParameterSet(AppContext& app, EditorSurface& form, const AskFileName& a
     const QString name = askName(FileNameRequest{true, app.message(kMsgParameterFileFilter)});
     if (!name.isEmpty() && IsParameterSetName(name)) {
         // The previous file is replaced only by a complete new one.
-        QSaveFile file(name);
-        const QByteArray bytes = ParameterSetBytes(form);
-        // Unbuffered, so that a short write (a full disk, a size limit) shows in
-        // the count: a buffered one can reach the disk cut and still commit.
-        const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                        file.write(bytes) == bytes.size() && file.commit();
-        if (!ok) {
-            file.cancelWriting();
-            app.showMessage(kMsgSaveFailed);
-        }
+        if (!WriteFileAtomically(name, ParameterSetBytes(form))) app.showMessage(kMsgSaveFailed);
     }
     app.window().setMainWindowEnabled(true);
     app.window().focusForm(form);

@@ -1,5 +1,7 @@
 #include "report/Report.h"
 
+#include "files/AtomicFile.h"
+
 #include "startup/AppContext.h"
 #include "values/Codec.h"
 #include "values/Lookup.h"
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QTime>
@@ -147,21 +148,7 @@ bool IsReportFileName(const QString& path) {
 
 ReportSaveResult SaveReportText(AppContext& app, const QString& path, const QString& text) {
     if (!IsReportFileName(path)) return ReportSaveResult::NotAReportName;
-    // The new text replaces the old file only once it is completely on disk.
-    // Unbuffered, so that a short write (a full disk) shows in write()'s count:
-    // a buffered flush would drop the rest silently and commit a cut file.
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (ok) {
-        const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) == bytes.size()) {
-            ok = file.commit();
-        } else {
-            file.cancelWriting();
-            ok = false;
-        }
-    }
-    if (!ok) {
+    if (!WriteFileAtomically(path, text.toUtf8())) {
         app.showMessage(kMessageFileError);
         return ReportSaveResult::Failed;
     }
