@@ -1,12 +1,11 @@
 #include "cli/CliAnswers.h"
 
+#include "startup/MessageNumbers.h"
 #include "startup/Settings.h"
 
 namespace wnk::cli {
 
 namespace {
-
-constexpr int kMsgLimitReportHead = 7;
 
 QString buttonName(int answer) {
     switch (answer) {
@@ -56,7 +55,7 @@ int CliAnswers::ask(const Prompt& prompt) {
     case Buttons::YesNoCancel:
         answer = kAnswerYes;
         // The limit report asks whether to write the limited values.
-        if (n == kMsgLimitReportHead && !acceptLimited_) {
+        if (n == msg::LimitReportHead && !acceptLimited_) {
             answer = kAnswerNo;
             limitedRefused_ = true;
         }

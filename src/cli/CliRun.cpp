@@ -22,16 +22,6 @@ namespace wnk::cli {
 
 namespace {
 
-constexpr int kMsgCommFailure = 2;
-constexpr int kMsgStoreNotConfirmed = 4;
-constexpr int kMsgSaveFailed = 18;
-constexpr int kMsgReadFailed = 19;
-constexpr int kMsgFileNotFound = 20;
-constexpr int kMsgNotSupported = 34;
-constexpr int kMsgDefinitionMissing = 39;
-constexpr int kMsgDefinitionDamaged = 40;
-constexpr int kMsgTooManyStations = 26;
-
 // The start-up dialogs, answered at once with the options' choice (the family
 // WNK, the protocol). The answer comes through the event loop, as a click would.
 class CliStartupDialogs : public StartupDialogs {
@@ -180,7 +170,7 @@ void CliRun::openLine() {
 
 int CliRun::connect() {
     const ConnectionOutcome outcome = ConfirmConnection(app_);
-    if (answers_.wasShown(kMsgDefinitionMissing) || answers_.wasShown(kMsgDefinitionDamaged))
+    if (answers_.wasShown(msg::DefinitionMissing) || answers_.wasShown(msg::DefinitionDamaged))
         return kExitUsage;
     if (!outcome.openEditor) {
         // Nothing read at all: the controller did not answer (or the port did not open).
@@ -227,7 +217,7 @@ int CliRun::uploadIntoEditor() {
 int CliRun::loadIntoEditor(const QString& file) {
     answers_.clear();
     LoadParameterSet(app_, form_, [&file](const FileNameRequest&) { return file; });
-    if (answers_.wasShown(kMsgReadFailed) || answers_.wasShown(kMsgFileNotFound)) {
+    if (answers_.wasShown(msg::ReadFailed) || answers_.wasShown(msg::FileNotFound)) {
         err_ << "setkeeper-cli: cannot read " << file << Qt::endl;
         return kExitUsage;
     }
@@ -238,7 +228,7 @@ int CliRun::upload() {
     if (const int code = uploadIntoEditor(); code >= 0) return code;
     answers_.clear();
     SaveParameterSet(app_, form_, [this](const FileNameRequest&) { return options_.file; });
-    if (answers_.wasShown(kMsgSaveFailed)) {
+    if (answers_.wasShown(msg::SaveFailed)) {
         err_ << "setkeeper-cli: cannot write " << options_.file << Qt::endl;
         return kExitUsage;
     }
@@ -334,7 +324,7 @@ int CliRun::multi() {
         view.setTicked(n - 1, true);
         form.CheckClicked(n - 1);
     }
-    if (answers_.wasShown(kMsgTooManyStations)) return kExitUsage;
+    if (answers_.wasShown(msg::TooManyStations)) return kExitUsage;
 
     // Every listed station's record gets the set, as the user would load it after
     // choosing each station; the edited station last, so the editor shows it.
@@ -363,11 +353,11 @@ int CliRun::multi() {
 }
 
 int CliRun::failureFromMessages() const {
-    for (int n :
-         {kMsgSaveFailed, kMsgReadFailed, kMsgFileNotFound, kMsgDefinitionMissing, kMsgDefinitionDamaged})
+    for (int n : {msg::SaveFailed, msg::ReadFailed, msg::FileNotFound, msg::DefinitionMissing,
+                  msg::DefinitionDamaged})
         if (answers_.wasShown(n)) return kExitUsage;
     if (answers_.limitedRefused()) return kExitRefused;
-    for (int n : {kMsgCommFailure, kMsgStoreNotConfirmed, kMsgNotSupported})
+    for (int n : {msg::CommFailure, msg::StoreNotConfirmed, msg::NotSupported})
         if (answers_.wasShown(n)) return kExitCommFailure;
     return -1;
 }

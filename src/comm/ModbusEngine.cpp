@@ -70,7 +70,7 @@ int ModbusEngine::readBlocks(const std::function<void(int, uint8_t)>& take) {
         // A block that moves nothing would be asked for again and again.
         if (taken <= 0) return kTransferFailed;
         for (int i = 0; i < taken; ++i, ++a) take(a, static_cast<uint8_t>(link_.ReceiveBuffer[3 + i]));
-        if (ConfirmBreak(app_, app_.message(kMsgBreakQuestion))) return kTransferStopped;
+        if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) return kTransferStopped;
     }
     return kTransferDone;
 }
@@ -115,7 +115,7 @@ int ModbusEngine::ModbusWriteImage(bool showMessage) {
             link_.ModbusExchange();
             if (link_.LastResult != kResultGood) {
                 result = kTransferFailed;
-            } else if (ConfirmBreak(app_, app_.message(kMsgBreakQuestion))) {
+            } else if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) {
                 result = kTransferStopped;
             }
         }
@@ -155,7 +155,7 @@ void ModbusEngine::ModbusStore() {
         }
         stored = static_cast<uint8_t>(link_.ReceiveBuffer[4]) == 0;
     }
-    if (!stored) app_.showMessage(kMsgStoreNotConfirmed);
+    if (!stored) app_.showMessage(msg::StoreNotConfirmed);
     closePort();
 }
 

@@ -57,7 +57,7 @@ bool OwnEngine::OwnReadImage() {
             const auto k = static_cast<std::size_t>(a - start);
             image[k].CellValue = link_.dataHigh();
             image[k + 1].CellValue = link_.dataLow();
-            if (ConfirmBreak(app_, app_.message(kMsgBreakQuestion))) {
+            if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) {
                 result = kTransferStopped;
                 break;
             }
@@ -101,7 +101,7 @@ int OwnEngine::OwnWriteImage(bool showMessage) {
             }
             first.Changed = kFalse16;
             second.Changed = kFalse16;
-            if (ConfirmBreak(app_, app_.message(kMsgBreakQuestion))) {
+            if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) {
                 result = kTransferStopped;
                 break;
             }
@@ -140,7 +140,7 @@ void OwnEngine::OwnStore() {
         }
         stored = link_.dataHigh() == 0;
     }
-    if (!stored) app_.showMessage(kMsgStoreNotConfirmed);
+    if (!stored) app_.showMessage(msg::StoreNotConfirmed);
     closePort();
 }
 

@@ -94,7 +94,7 @@ bool ProtocolEngine::openPort() {
 }
 
 void ProtocolEngine::showCommFailure() {
-    QString text = app_.message(kMsgCommFailure);
+    QString text = app_.message(msg::CommFailure);
     if (!app_.comm.PortError.isEmpty()) text += QLatin1Char('\n') + app_.comm.PortError;
     app_.showText(text);
 }
@@ -103,7 +103,7 @@ int ProtocolEngine::endTransfer(int result, bool showMessage) {
     closePort();
     app_.comm.LastTransferOk = (result == kTransferDone);
     if (result != kTransferDone && showMessage)
-        result == kTransferStopped ? static_cast<void>(app_.showMessage(kMsgStoppedByUser))
+        result == kTransferStopped ? static_cast<void>(app_.showMessage(msg::StoppedByUser))
                                    : showCommFailure();
     return result;
 }

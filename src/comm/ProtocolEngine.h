@@ -12,12 +12,6 @@ class SerialPort;
 class Timer;
 struct StationRecord;
 
-// Message numbers of the transfer engines.
-constexpr int kMsgBreakQuestion = 0;
-constexpr int kMsgCommFailure = 2;
-constexpr int kMsgStoreNotConfirmed = 4;
-constexpr int kMsgStoppedByUser = 42;
-
 // Download and station-download results.
 constexpr int kTransferDone = 0;
 constexpr int kTransferFailed = 1;

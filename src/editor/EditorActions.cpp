@@ -169,12 +169,12 @@ void ToggleMask(AppContext& app, EditorSurface& form, int label) {
 
     const int last = rows.back();
     if (showAll) {
-        app.showMessage(16);
+        app.showMessage(msg::MaskSwitchedOff);
         SetRowAvailability(form, last, true);
         return;
     }
     if (!hasBit) {
-        app.showMessage(17);
+        app.showMessage(msg::NoMaskBit);
         SetRowAvailability(form, last, true);
         return;
     }

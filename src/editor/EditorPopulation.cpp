@@ -240,15 +240,17 @@ void detail::CheckTextEditNow(AppContext& app, EditorSurface& form, ControlRef f
     const bool valid =
         param.DataType == 8 ? ReadHexText(text, true).has_value() : ReadDecimalText(text, true).has_value();
     if (!valid) {
-        app.showMessage(12);
+        app.showMessage(msg::NotANumber);
     } else {
         const bool quietly = app.settings.DownloadActive;
         int32_t v = ParseParamValue(app, text, p);
         if (app.values.LimitFlag != 0)
-            v = quietly || askLimited(app, 13) == kAnswerYes ? app.values.LimitedValue : param.Value;
+            v = quietly || askLimited(app, msg::OutsideLimits) == kAnswerYes ? app.values.LimitedValue
+                                                                             : param.Value;
         v = CrossLimit(app, v, form, field);
         if (app.values.LimitFlag != 0)
-            v = quietly || askLimited(app, 15) == kAnswerYes ? app.values.LimitedValue : param.Value;
+            v = quietly || askLimited(app, msg::OutsidePartnerLimit) == kAnswerYes ? app.values.LimitedValue
+                                                                                   : param.Value;
         param.Value = v;
     }
     form.setText(field, FormatParamValue(app, p));
@@ -274,7 +276,7 @@ void CheckTimeEdit(AppContext& app, EditorSurface& form, ControlRef field, int k
 
     const auto typed = ReadDecimalText(form.text(own), true);
     if (!typed) {
-        app.showMessage(12);
+        app.showMessage(msg::NotANumber);
         showStored();
         return;
     }
@@ -288,7 +290,7 @@ void CheckTimeEdit(AppContext& app, EditorSurface& form, ControlRef field, int k
         part = ClampToLimits(app, n, 59, 0);
         total = int64_t(part) + 60 * int64_t(WholeNumber(form.text(hoursField)));
     }
-    if (app.values.LimitFlag != 0 && askLimited(app, 13) != kAnswerYes) {
+    if (app.values.LimitFlag != 0 && askLimited(app, msg::OutsideLimits) != kAnswerYes) {
         showStored();
         return;
     }

@@ -45,7 +45,7 @@ constexpr Pair kPairs[] = {
 
 void reportLimited(AppContext& app, EditorSurface& form, int p, LimitErrorEntry entry) {
     app.editor.LimitErrorIndexes[static_cast<std::size_t>(app.currentIndex())].append(entry);
-    AppendLimitError(app, Param(app, p).Code.trimmedQString(), app.message(8), form);
+    AppendLimitError(app, Param(app, p).Code.trimmedQString(), app.message(msg::LimitedValue), form);
 }
 
 void commitBox(AppContext& app, EditorSurface& form, const CodeIndex& codes, ControlRef box, bool quiet) {
@@ -193,7 +193,7 @@ void CommitEditor(AppContext& app, EditorSurface& form, bool quiet) {
         param.Value = index;
         if (quiet) return;
         if (app.values.LimitFlag != 0)
-            AppendLimitError(app, param.Code.trimmedQString(), app.message(8), form);
+            AppendLimitError(app, param.Code.trimmedQString(), app.message(msg::LimitedValue), form);
         else
             param.ChangeMark = kTrue16;
     });
@@ -264,7 +264,7 @@ void ExcludeCommParams(AppContext& app) {
 
 void ResetLimitReport(AppContext& app) {
     app.editor.LimitErrorsFound = kFalse16;
-    app.editor.LimitErrorText = app.message(7) + kCrLf;
+    app.editor.LimitErrorText = app.message(msg::LimitReportHead) + kCrLf;
 }
 
 void ClearLimitErrorIndexes(AppContext& app, int first, int last) {

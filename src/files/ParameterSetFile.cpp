@@ -144,10 +144,10 @@ ApplyResult ApplyParameterSet(EditorSurface& form, const QByteArray& bytes) {
 
 void SaveParameterSet(AppContext& app, EditorSurface& form, const AskFileName& askName) {
     app.window().setMainWindowEnabled(false);
-    const QString name = askName(FileNameRequest{true, app.message(kMsgParameterFileFilter)});
+    const QString name = askName(FileNameRequest{true, app.message(msg::ParameterFileFilter)});
     if (!name.isEmpty() && IsParameterSetName(name)) {
         // The previous file is replaced only by a complete new one.
-        if (!WriteFileAtomically(name, ParameterSetBytes(form))) app.showMessage(kMsgSaveFailed);
+        if (!WriteFileAtomically(name, ParameterSetBytes(form))) app.showMessage(msg::SaveFailed);
     }
     app.window().setMainWindowEnabled(true);
     app.window().focusForm(form);
@@ -155,19 +155,19 @@ void SaveParameterSet(AppContext& app, EditorSurface& form, const AskFileName& a
 
 void LoadParameterSet(AppContext& app, EditorSurface& form, const AskFileName& askName) {
     app.window().setMainWindowEnabled(false);
-    const QString name = askName(FileNameRequest{false, app.message(kMsgParameterFileFilter)});
+    const QString name = askName(FileNameRequest{false, app.message(msg::ParameterFileFilter)});
     int failure = 0;
     if (!name.isEmpty() && IsParameterSetName(name)) {
         QFile file(name);
         if (!QFileInfo::exists(name)) {
-            failure = kMsgFileNotFound;
+            failure = msg::FileNotFound;
         } else if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxParameterSetFileSize) {
-            failure = kMsgReadFailed;
+            failure = msg::ReadFailed;
         } else {
             const QByteArray bytes = file.read(kMaxParameterSetFileSize + 1);
             if (bytes.size() > kMaxParameterSetFileSize || file.error() != QFileDevice::NoError ||
                 ApplyParameterSet(form, bytes) != ApplyResult::Done)
-                failure = kMsgReadFailed;
+                failure = msg::ReadFailed;
         }
     }
     if (failure != 0) {

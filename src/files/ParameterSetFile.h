@@ -23,11 +23,6 @@ namespace editor {
 class EditorSurface;
 }
 
-constexpr int kMsgParameterFileFilter = 5;
-constexpr int kMsgSaveFailed = 18;
-constexpr int kMsgReadFailed = 19;
-constexpr int kMsgFileNotFound = 20;
-
 // A file of a few kilobytes holds every control; anything far larger is no
 // parameter set and is refused before it is read.
 constexpr qint64 kMaxParameterSetFileSize = 1024 * 1024;

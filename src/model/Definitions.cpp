@@ -12,8 +12,6 @@ namespace wnk {
 
 namespace {
 
-constexpr int kMessageMissingFile = 39;
-constexpr int kMessageBadFile = 40;
 // A definition file is a few tens of kilobytes; anything far larger is not one.
 constexpr qint64 kMaxDefinitionFileSize = 16 * 1024 * 1024;
 
@@ -87,24 +85,24 @@ bool readDefinitions(AppContext& app, const QString& fileName, ReadMode mode) {
     };
 
     QFile file(QDir(app.settings.AppDir).filePath(fileName));
-    if (!file.exists()) return report(kMessageMissingFile);
+    if (!file.exists()) return report(msg::DefinitionMissing);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDefinitionFileSize)
-        return report(kMessageBadFile);
+        return report(msg::DefinitionDamaged);
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return report(kMessageBadFile);
+    if (file.error() != QFileDevice::NoError) return report(msg::DefinitionDamaged);
     file.close();
 
     DefinitionParser in(bytes);
     int16_t lastIndex = 0;
     // A count beyond the table would lead every whole-table loop outside it.
-    if (!in.integer(lastIndex, -1, kMaxLastIndex) || !in.skip()) return report(kMessageBadFile);
+    if (!in.integer(lastIndex, -1, kMaxLastIndex) || !in.skip()) return report(msg::DefinitionDamaged);
     station.LastIndex = lastIndex;
     int32_t imageStart = 0, imageEnd = 0;
-    if (!in.integer(imageStart)) return report(kMessageBadFile);
+    if (!in.integer(imageStart)) return report(msg::DefinitionDamaged);
     station.ImageStart = imageStart;
-    if (!in.integer(imageEnd)) return report(kMessageBadFile);
+    if (!in.integer(imageEnd)) return report(msg::DefinitionDamaged);
     station.ImageEnd = imageEnd;
-    if (!in.skip()) return report(kMessageBadFile);
+    if (!in.skip()) return report(msg::DefinitionDamaged);
 
     auto& table = app.stations();
     if (mode == ReadMode::Load) {
@@ -114,11 +112,11 @@ bool readDefinitions(AppContext& app, const QString& fileName, ReadMode mode) {
             other.ImageEnd = station.ImageEnd;
         }
     }
-    if (!in.skip()) return report(kMessageBadFile); // header 3: the title
+    if (!in.skip()) return report(msg::DefinitionDamaged); // header 3: the title
 
     for (int p = 0; p <= station.LastIndex; ++p) {
         auto& param = station.Params[static_cast<std::size_t>(p)];
-        if (!readParam(in, param)) return report(kMessageBadFile);
+        if (!readParam(in, param)) return report(msg::DefinitionDamaged);
         if (mode == ReadMode::Load)
             for (auto& other : table) copyDefinition(param, other.Params[static_cast<std::size_t>(p)]);
     }

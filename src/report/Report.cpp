@@ -21,8 +21,6 @@ namespace wnk {
 
 namespace {
 
-constexpr int kMessageNoFile = 20;
-constexpr int kMessageFileError = 2;
 constexpr qsizetype kFieldWidth = 6; // quote, four characters, quote
 
 // Templates are kept with plain text editors: UTF-8 when the bytes are valid
@@ -117,12 +115,12 @@ QString FillReportLine(AppContext& app, const QString& line, const ReportStamp& 
 QString BuildReport(AppContext& app, bool adjustMode, const ReportStamp& stamp) {
     const QString path = ReportTemplatePath(app, adjustMode);
     if (!QFileInfo::exists(path)) {
-        app.showMessage(kMessageNoFile);
+        app.showMessage(msg::FileNotFound);
         return {};
     }
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        app.showMessage(kMessageFileError);
+        app.showMessage(msg::CommFailure);
         return {};
     }
     const QByteArray bytes = file.readAll();
@@ -137,7 +135,7 @@ QString BuildReport(AppContext& app, bool adjustMode, const ReportStamp& stamp) 
             report += QStringLiteral("\r\n");
         }
     } else {
-        app.showMessage(kMessageFileError);
+        app.showMessage(msg::CommFailure);
     }
     return report;
 }
@@ -149,7 +147,7 @@ bool IsReportFileName(const QString& path) {
 ReportSaveResult SaveReportText(AppContext& app, const QString& path, const QString& text) {
     if (!IsReportFileName(path)) return ReportSaveResult::NotAReportName;
     if (!WriteFileAtomically(path, text.toUtf8())) {
-        app.showMessage(kMessageFileError);
+        app.showMessage(msg::CommFailure);
         return ReportSaveResult::Failed;
     }
     return ReportSaveResult::Written;

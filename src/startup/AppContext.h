@@ -3,6 +3,7 @@
 #include "comm/CommState.h"
 #include "editor/EditorState.h"
 #include "model/StationTable.h"
+#include "startup/MessageNumbers.h"
 #include "startup/Settings.h"
 #include "startup/UserAnswers.h"
 #include "values/ValueState.h"

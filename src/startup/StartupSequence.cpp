@@ -12,11 +12,6 @@
 
 namespace wnk {
 
-namespace {
-constexpr int kMessageQuit = 33;
-constexpr int kMessageNotSupported = 34;
-} // namespace
-
 bool RunStartup(AppContext& app, StartupDialogs& dialogs, const QString& appDir) {
     Settings& s = app.settings;
     dialogs.showFamilyDialog();
@@ -107,7 +102,7 @@ ConnectionOutcome ConfirmConnection(AppContext& app) {
     out.openEditor = IsServedMapVersion(app);
     if (!out.openEditor) {
         // The identification is quiet, so a port that did not open tells its reason here.
-        QString text = app.message(kMessageNotSupported);
+        QString text = app.message(msg::NotSupported);
         if (!app.comm.PortError.isEmpty()) text += QLatin1Char('\n') + app.comm.PortError;
         app.answers().ask(Prompt{text, Buttons::Ok, Icon::None, QString()});
     }
@@ -116,7 +111,7 @@ ConnectionOutcome ConfirmConnection(AppContext& app) {
 }
 
 bool MayCloseMainWindow(AppContext& app, bool fromCloseBox) {
-    if (fromCloseBox && app.showMessage(kMessageQuit, Buttons::YesNo) == kAnswerNo) return false;
+    if (fromCloseBox && app.showMessage(msg::Quit, Buttons::YesNo) == kAnswerNo) return false;
     return !app.comm.CommBusy;
 }
 

@@ -85,7 +85,7 @@ void MultiDownload::Load() {
     for (int i = 0; i < kMultiSlotCount; ++i)
         if (view_.isTicked(i)) ++count_;
     showCount();
-    view_.setStatusText(app_.message(kMsgMultiIdle));
+    view_.setStatusText(app_.message(msg::MultiIdle));
     view_.setProgress(pace_.value);
 }
 
@@ -109,7 +109,7 @@ void MultiDownload::refreshCount(int clickedSlot) {
     for (int i = 0; i < kMultiSlotCount; ++i)
         if (view_.isTicked(i)) ++n;
     if (n > kMultiMaxSelected) {
-        app_.showMessage(kMsgMultiTooMany);
+        app_.showMessage(msg::TooManyStations);
         view_.setTicked(clickedSlot, false);
         refreshTab(clickedSlot / kMultiSlotsPerTab);
         n = kMultiMaxSelected;
@@ -139,13 +139,13 @@ int MultiDownload::AddressLeft(int slot, const QString& text) {
     numeric = numeric && std::isfinite(number);
     int address = 1;
     if (!numeric) {
-        app_.showMessage(kMsgMultiNotNumeric);
+        app_.showMessage(msg::NotANumber);
     } else {
         const double v = std::floor(number);
         if (v < 1) {
-            app_.showMessage(kMsgMultiAddressRange);
+            app_.showMessage(msg::AddressOutOfRange);
         } else if (v > 255) {
-            app_.showMessage(kMsgMultiAddressRange);
+            app_.showMessage(msg::AddressOutOfRange);
             address = 255;
         } else {
             address = static_cast<int>(v);
@@ -169,7 +169,7 @@ void MultiDownload::StartClicked(editor::EditorSurface* editor) {
 
     RunDriver(editor);
 
-    view_.setStatusText(app_.message(kMsgMultiIdle));
+    view_.setStatusText(app_.message(msg::MultiIdle));
     running_ = false;
     view_.setStartEnabled(true);
     for (int i = 0; i < kMultiSlotCount; ++i) view_.setTicked(i, false);
@@ -208,7 +208,7 @@ bool MultiDownload::waitForStation() {
             // Held back while the question is open, so that no download starts
             // after the user has said stop.
             c.StationDownloadRequest = false;
-            if (ConfirmBreak(app_, app_.message(kMsgMultiBreakQuestion))) return false;
+            if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) return false;
             c.StationDownloadRequest = true;
         }
         app_.clock().processEvents();
@@ -225,7 +225,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
 
     // Everything up to the end of the run; a refusal or a stop returns early.
     [&] {
-        if (app_.showMessage(kMsgMultiConfirm, Buttons::YesNo) != kAnswerYes) return;
+        if (app_.showMessage(msg::MultiConfirm, Buttons::YesNo) != kAnswerYes) return;
         c.FixAfterDownload = true;
 
         // Validate the editor once, against the edited station.
@@ -236,9 +236,9 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
         if (editor) editor::CommitEditor(app_, *editor, false);
         editor::ExcludeCommParams(app_);
         if (app_.editor.LimitErrorsFound != 0) {
-            const QString text = app_.editor.LimitErrorText + kCrLf + app_.message(kMsgMultiContinueAnyway);
+            const QString text = app_.editor.LimitErrorText + kCrLf + app_.message(msg::WriteLimitedValues);
             if (app_.showText(text, Buttons::YesNo) != kAnswerYes) {
-                app_.showMessage(kMsgMultiStopped);
+                app_.showMessage(msg::StoppedByUser);
                 return;
             }
         }
@@ -315,7 +315,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
         if (!stopped) {
             app_.clock().Wait(kMultiFinalWaitSeconds);
             setWaitCursor(false);
-            app_.showMessage(kMsgMultiFinished);
+            app_.showMessage(msg::MultiFinished);
         }
         timer2_->setInterval(0);
     }();

@@ -39,18 +39,6 @@ inline constexpr editor::Rgb kMultiDoneColour{192, 255, 192};
 // A slot that no run has reached yet.
 inline constexpr editor::Rgb kMultiUntouchedColour{255, 255, 255};
 
-// Messages of the message table used by the form and the run.
-constexpr int kMsgMultiBreakQuestion = 0;
-constexpr int kMsgMultiLimitHeader = 7;
-constexpr int kMsgMultiContinueAnyway = 9;
-constexpr int kMsgMultiNotNumeric = 12;
-constexpr int kMsgMultiAddressRange = 14;
-constexpr int kMsgMultiTooMany = 26;
-constexpr int kMsgMultiConfirm = 27;
-constexpr int kMsgMultiFinished = 30;
-constexpr int kMsgMultiIdle = 31;
-constexpr int kMsgMultiStopped = 42;
-
 inline const QString kMultiSelectedCaption = QStringLiteral("Selected:");
 inline const QString kMultiServingCaption = QStringLiteral("Station No:");
 inline const QString kMultiRunningText = QStringLiteral("Wait a minute");

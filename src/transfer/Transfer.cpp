@@ -69,7 +69,7 @@ void Request(AppContext& app, bool CommState::*flag) {
 } // namespace
 
 void UploadAll(AppContext& app, editor::EditorSurface& form) {
-    const int question = app.settings.ModbusMode ? kMsgUploadModbus : kMsgUploadOwn;
+    const int question = app.settings.ModbusMode ? msg::UploadModbus : msg::UploadOwn;
     if (app.showMessage(question, Buttons::OkCancel) != kAnswerCancel) {
         app.current().DataState = kFalse16;
         BusyWindow busy(app);
@@ -114,7 +114,7 @@ void DecodeUploadedImage(AppContext& app) {
 }
 
 int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& progress, bool store) {
-    int result = app.showMessage(kMsgDownloadConfirm, Buttons::OkCancel);
+    int result = app.showMessage(msg::DownloadConfirm, Buttons::OkCancel);
     if (result == kAnswerCancel) {
         app.window().focusForm(form);
         return kDownloadCancelled;
@@ -130,9 +130,9 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
 
         bool go = true;
         if (app.editor.LimitErrorsFound != 0) {
-            const QString question = app.editor.LimitErrorText + kCrLf + app.message(kMsgWriteLimitedValues);
+            const QString question = app.editor.LimitErrorText + kCrLf + app.message(msg::WriteLimitedValues);
             if (app.showText(question, Buttons::YesNo) == kAnswerNo) {
-                app.showMessage(kMsgDownloadStopped);
+                app.showMessage(msg::StoppedByUser);
                 result = kDownloadCancelled;
                 go = false;
             }

@@ -16,14 +16,6 @@ namespace editor {
 class EditorSurface;
 }
 
-// Message numbers of the transfer commands.
-constexpr int kMsgLimitReportHead = 7;
-constexpr int kMsgWriteLimitedValues = 9;
-constexpr int kMsgUploadOwn = 21;
-constexpr int kMsgUploadModbus = 22;
-constexpr int kMsgDownloadStopped = 42;
-constexpr int kMsgDownloadConfirm = 45;
-
 // DownloadAll's answer when the user cancelled or refused the limited values.
 constexpr int kDownloadCancelled = 2;
 

@@ -15,11 +15,6 @@
 
 namespace wnk::ui {
 
-namespace {
-constexpr int kMessageQuit = 33;
-constexpr int kMessageOwnConnection = 36;
-} // namespace
-
 ConnectionDialog::ConnectionDialog(AppContext& app, MainWindow& main)
     : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app), main_(main) {
     setObjectName(QStringLiteral("frmVerSel"));
@@ -31,7 +26,7 @@ ConnectionDialog::ConnectionDialog(AppContext& app, MainWindow& main)
     shape->setFrameShape(QFrame::Box);
     shape->setFrameShadow(QFrame::Sunken);
     label_ = new QLabel(app_.settings.ModbusMode ? QStringLiteral("Confirm communication conditions")
-                                                 : app_.message(kMessageOwnConnection),
+                                                 : app_.message(msg::OwnConnection),
                         shape);
     label_->setObjectName(QStringLiteral("Label1"));
     label_->setWordWrap(true);
@@ -108,7 +103,7 @@ void ConnectionDialog::confirm() {
 }
 
 void ConnectionDialog::end() {
-    if (app_.showMessage(kMessageQuit, Buttons::YesNo) == kAnswerNo) return;
+    if (app_.showMessage(msg::Quit, Buttons::YesNo) == kAnswerNo) return;
     main_.commandExit();
 }
 

@@ -18,8 +18,6 @@ namespace wnk {
 
 namespace {
 
-constexpr int kFilterMessage = 6;
-
 QString AskSaveName(QWidget* parent, const QString& filter, const QString& folder) {
     return QFileDialog::getSaveFileName(parent, QString(), folder, filter);
 }
@@ -81,7 +79,7 @@ void frmDocument::rebuildReport() {
 
 void frmDocument::Save_Docu() {
     setTakesInput(false);
-    const QString name = fileName_(this, app_.message(kFilterMessage), dialogFolder_);
+    const QString name = fileName_(this, app_.message(msg::ReportFileFilter), dialogFolder_);
     SaveReportText(app_, name, reportText_);
     setTakesInput(true);
 }
