@@ -19,8 +19,6 @@ using namespace detail;
 namespace {
 
 constexpr int kCommListIndex = 8; // Combo1(8): the :COM list
-constexpr int kMaskWords = 32;
-constexpr int32_t kShowAllBit = 32768;
 
 bool reachedByEnter(const EditorSurface& form, ControlRef c) {
     const int tab = form.tabPosition(c);
@@ -131,8 +129,7 @@ void ToggleMask(AppContext& app, EditorSurface& form, int label) {
     const bool known = IsParamIndex(s, p);
     const int w = known ? s.Params[static_cast<std::size_t>(p)].MaskWordIndex : 0;
     const int b = known ? s.Params[static_cast<std::size_t>(p)].MaskBit : 0;
-    // A word or bit outside the 32 words of 32 bits counts as no bit at all.
-    const bool hasBit = known && w + b != 0 && w >= 0 && w < kMaskWords && b < 32;
+    const bool hasBit = known && HasMaskBit(s.Params[static_cast<std::size_t>(p)]);
 
     // Every parameter sharing the bit, then their code labels, code by code.
     std::vector<int> rows;
@@ -157,9 +154,7 @@ void ToggleMask(AppContext& app, EditorSurface& form, int label) {
     if (rows.empty()) rows.push_back(label);
     app.editor.MaskToggleRows = rows;
 
-    const int selector = s.OptionMaskSelector;
-    const bool showAll = selector >= 0 && selector < kMaskWords &&
-                         (s.OptionMasks[static_cast<std::size_t>(selector)] & kShowAllBit) != 0;
+    const bool showAll = ShowAllRows(s);
     const bool bitSet =
         hasBit && ((static_cast<uint32_t>(s.OptionMasks[static_cast<std::size_t>(w)]) >> b) & 1u) != 0;
 

@@ -16,8 +16,6 @@ using namespace detail;
 
 namespace {
 
-constexpr int kMaskWords = 32;
-constexpr int32_t kShowAllBit = 32768;
 constexpr int kFirstAnalogueInput = 15; // input types from here on are voltage and current inputs
 
 bool isSet(int16_t flag) {
@@ -43,9 +41,7 @@ bool isAnalogueInput(int32_t type) {
 
 // Whether p's mask bit leaves its row available.
 bool maskAllows(const StationRecord& s, const ParamRecord& p) {
-    if (p.MaskWordIndex + p.MaskBit == 0) return true;
-    // A mask word or bit outside the 32 words of 32 bits masks nothing.
-    if (p.MaskWordIndex < 0 || p.MaskWordIndex >= kMaskWords || p.MaskBit >= 32) return true;
+    if (!HasMaskBit(p)) return true;
     return ((static_cast<uint32_t>(s.OptionMasks[static_cast<std::size_t>(p.MaskWordIndex)]) >> p.MaskBit) &
             1u) == 0;
 }
@@ -118,7 +114,7 @@ void PopulateEditor(AppContext& app, EditorSurface& form) {
 
 void RefreshRows(AppContext& app, EditorSurface& form) {
     StationRecord& s = app.current();
-    for (int i = 0; i < kMaskWords; ++i) {
+    for (int i = 0; i < kMaskWordCount; ++i) {
         const int p = FindParamByName(s, "DISP_" + std::to_string(i));
         if (!IsParamIndex(s, p)) {
             s.OptionMaskSelector = i - 1;
@@ -127,8 +123,7 @@ void RefreshRows(AppContext& app, EditorSurface& form) {
         s.OptionMasks[static_cast<std::size_t>(i)] = s.Params[static_cast<std::size_t>(p)].Value;
     }
     // Without a single mask word (no "DISP_0") there is no show-all bit either.
-    const bool showAll = s.OptionMaskSelector >= 0 && s.OptionMaskSelector < kMaskWords &&
-                         (s.OptionMasks[static_cast<std::size_t>(s.OptionMaskSelector)] & kShowAllBit) != 0;
+    const bool showAll = ShowAllRows(s);
 
     const CodeIndex codes(s);
     const TagControls controls(form);

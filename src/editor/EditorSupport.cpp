@@ -69,6 +69,18 @@ bool IsKnown(const AppContext& app, int p) {
     return IsParamIndex(app.current(), p);
 }
 
+bool HasMaskBit(const ParamRecord& p) {
+    return p.MaskWordIndex + p.MaskBit != 0 && p.MaskWordIndex >= 0 && p.MaskWordIndex < kMaskWordCount &&
+           p.MaskBit < 32;
+}
+
+bool ShowAllRows(const StationRecord& s) {
+    constexpr int32_t kShowAllBit = 32768;
+    const int selector = s.OptionMaskSelector;
+    return selector >= 0 && selector < kMaskWordCount &&
+           (s.OptionMasks[static_cast<std::size_t>(selector)] & kShowAllBit) != 0;
+}
+
 int32_t WholeNumber(const QString& text) {
     const auto t = ReadDecimalText(text, false);
     return t ? SaturateToInt32(RoundDecimal(*t, 0, Rounding::HalfEven)) : 0;

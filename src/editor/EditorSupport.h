@@ -51,6 +51,12 @@ std::optional<ControlRef> FirstWithTag(const EditorSurface& form, ControlArray a
 ParamRecord& Param(AppContext& app, int p);
 bool IsKnown(const AppContext& app, int p);
 
+// Whether the parameter owns a bit of the 32 mask words of 32 bits; a word or bit
+// outside them counts as no bit at all.
+bool HasMaskBit(const ParamRecord& p);
+// Whether bit 15 of the selected mask word switches masking off for every row.
+bool ShowAllRows(const StationRecord& s);
+
 // A time part typed as text: its leading number, rounded to a whole one; 0 when none.
 int32_t WholeNumber(const QString& text);
 

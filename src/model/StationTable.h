@@ -15,6 +15,7 @@ constexpr int16_t kTrue16 = -1;
 constexpr int kStationCount = 256;
 constexpr int kParamCount = 501;
 constexpr int kMaxLastIndex = kParamCount - 1;
+constexpr int kMaskWordCount = 32;
 
 struct ParamRecord {
     int16_t ChangeMark = 0;
@@ -61,7 +62,7 @@ struct StationRecord {
 
     int32_t WorkHighLimit = 0;
     int32_t WorkLowLimit = 0;
-    std::array<int32_t, 32> OptionMasks{};
+    std::array<int32_t, kMaskWordCount> OptionMasks{};
     int32_t OptionMaskSelector = 0;
 
     std::array<ParamRecord, kParamCount> Params{};
