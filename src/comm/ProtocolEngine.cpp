@@ -21,12 +21,6 @@ bool ImageHolds(const StationRecord& station, int address, int count) {
     return offset >= 0 && offset + count <= ImageSpan(station);
 }
 
-namespace {
-bool IsOneByteKind(uint8_t dataType) {
-    return dataType == 3 || dataType == 4 || dataType == 10;
-}
-} // namespace
-
 void BuildWriteImage(AppContext& app) {
     StationRecord& station = app.current();
     auto& image = app.comm.ImageBuffer;
@@ -35,7 +29,7 @@ void BuildWriteImage(AppContext& app) {
         ParamRecord& param = station.Params[static_cast<std::size_t>(p)];
         const bool wanted = param.Address >= station.ImageStart && param.Address <= station.ImageEnd &&
                             param.ChangeMark == kTrue16;
-        const int size = IsOneByteKind(param.DataType) ? 1 : 2;
+        const int size = StorageBytes(param.DataType);
         // A value whose bytes the transfer never carries (at ImageEnd, beyond the
         // buffer) is not claimed as written.
         if (wanted && ImageHolds(station, param.Address, size)) {

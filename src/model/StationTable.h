@@ -35,6 +35,12 @@ struct ParamRecord {
     FixedText<16> Name;
 };
 
+// Bytes a value of this kind takes in the controller's memory: one for the kinds
+// 3, 4 and 10, two (high byte first) for every other kind.
+inline int StorageBytes(uint8_t dataType) {
+    return (dataType == 3 || dataType == 4 || dataType == 10) ? 1 : 2;
+}
+
 struct StationRecord {
     int16_t StationNo = 0;
     int16_t DataState = 0;

@@ -43,10 +43,6 @@ void appendWord(QByteArray& b, int w) {
     b.append(static_cast<char>(w & 0xFF));
 }
 
-bool oneByteType(int dataType) {
-    return dataType == 3 || dataType == 4 || dataType == 10;
-}
-
 bool isModbusWrite(const QByteArray& r) {
     if (r.size() < 2) return false;
     if (at(r, 1) == kWriteSingle) return true;
@@ -101,6 +97,22 @@ QByteArray SimController::bytes(int address, int count) const {
     return out;
 }
 
+int32_t SimController::paramValue(const ParamRecord& p) const {
+    if (StorageBytes(p.DataType) == 1) return byteAt(p.Address);
+    const int v = byteAt(p.Address) * 256 + byteAt(p.Address + 1);
+    return (p.DataType == 8 || v <= 32767) ? v : v - 65536;
+}
+
+void SimController::setParamValue(const ParamRecord& p, int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    if (StorageBytes(p.DataType) == 1) {
+        setByte(p.Address, static_cast<uint8_t>(v & 0xFF));
+    } else {
+        setByte(p.Address, static_cast<uint8_t>((v >> 8) & 0xFF));
+        setByte(p.Address + 1, static_cast<uint8_t>(v & 0xFF));
+    }
+}
+
 void SimController::seedFromDefinitions(const StationRecord& station, const QByteArray& typeCode20,
                                         const QByteArray& serial9) {
     std::fill(memory_.begin(), memory_.end(), uint8_t{0});
@@ -108,13 +120,7 @@ void SimController::seedFromDefinitions(const StationRecord& station, const QByt
     const int stationParam = FindParamByCode(station, "STNO");
     for (int p = 0; p < station.paramLimit(); ++p) {
         const ParamRecord& r = station.Params[static_cast<std::size_t>(p)];
-        const uint32_t v = static_cast<uint32_t>(p == stationParam ? stationNo : r.DefaultValue);
-        if (oneByteType(r.DataType)) {
-            setByte(r.Address, static_cast<uint8_t>(v & 0xFF));
-        } else {
-            setByte(r.Address, static_cast<uint8_t>((v >> 8) & 0xFF));
-            setByte(r.Address + 1, static_cast<uint8_t>(v & 0xFF));
-        }
+        setParamValue(r, p == stationParam ? stationNo : r.DefaultValue);
     }
     const auto place = [&](std::string_view name, const QByteArray& text, int length) {
         const int p = FindParamByName(station, name);

@@ -21,6 +21,7 @@
 namespace wnk {
 class Clock;
 struct StationRecord;
+struct ParamRecord;
 } // namespace wnk
 
 namespace wnk::sim {
@@ -84,6 +85,10 @@ public:
     uint8_t byteAt(int address) const;
     void setByte(int address, uint8_t value);
     QByteArray bytes(int address, int count) const;
+    // A parameter's value as its bytes in memory hold it (signed but for kind 8),
+    // and the value written there as the controller stores it.
+    int32_t paramValue(const ParamRecord& p) const;
+    void setParamValue(const ParamRecord& p, int32_t value);
     // Clears the memory, then puts the defaults of the definitions at their
     // addresses (one byte for DataType 3, 4 and 10, else two, high first), the
     // type code at "PILC_CODE+0" and the serial number at "SERIAL_NO", and takes

@@ -93,7 +93,7 @@ void DecodeUploadedImage(AppContext& app) {
     for (int p = 0; p < s.paramLimit(); ++p) {
         ParamRecord& param = s.Params[static_cast<std::size_t>(p)];
         if (param.Address < s.ImageStart || param.Address > s.ImageEnd) continue;
-        const bool oneByte = param.DataType == 3 || param.DataType == 4 || param.DataType == 10;
+        const bool oneByte = StorageBytes(param.DataType) == 1;
         // A definition whose bytes lie beyond the buffer keeps its value.
         const int o = BufferOffset(s, param.Address, oneByte ? 1 : 2);
         if (o < 0) continue;

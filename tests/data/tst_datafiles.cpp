@@ -45,7 +45,7 @@ int storageBytes(const ParamRecord& p) {
     const auto name = p.Name.trimmedRight();
     if (name == "PILC_CODE+0") return 20;
     if (name == "SERIAL_NO") return 9;
-    return (p.DataType == 3 || p.DataType == 4 || p.DataType == 10) ? 1 : 2;
+    return StorageBytes(p.DataType);
 }
 
 bool isTextField(ControlArray a) {

@@ -87,26 +87,10 @@ struct TransferFixture {
     StationRecord& station() { return f.app.current(); }
     int index(const char* code) { return FindParamByCode(station(), code); }
     ParamRecord& param(const char* code) { return station().Params[static_cast<std::size_t>(index(code))]; }
-    static bool oneByte(const ParamRecord& p) {
-        return p.DataType == 3 || p.DataType == 4 || p.DataType == 10;
-    }
 
     // The controller's raw value of a parameter, read as the decoder reads it.
-    int32_t controllerValue(const ParamRecord& p) const {
-        if (oneByte(p)) return ctl.byteAt(p.Address);
-        const int v = ctl.byteAt(p.Address) * 256 + ctl.byteAt(p.Address + 1);
-        return (p.DataType == 8 || v <= 32767) ? v : v - 65536;
-    }
-    void setControllerValue(const char* code, int32_t value) {
-        const ParamRecord& p = param(code);
-        const auto v = static_cast<uint32_t>(value);
-        if (oneByte(p)) {
-            ctl.setByte(p.Address, static_cast<uint8_t>(v & 0xFF));
-        } else {
-            ctl.setByte(p.Address, static_cast<uint8_t>((v >> 8) & 0xFF));
-            ctl.setByte(p.Address + 1, static_cast<uint8_t>(v & 0xFF));
-        }
-    }
+    int32_t controllerValue(const ParamRecord& p) const { return ctl.paramValue(p); }
+    void setControllerValue(const char* code, int32_t value) { ctl.setParamValue(param(code), value); }
 
     // Identification and the editor as the connection dialog leaves them.
     bool connect() {

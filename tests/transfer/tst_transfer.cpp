@@ -170,7 +170,7 @@ void TestTransfer::wholeJob() {
     QCOMPARE(s.DataState, kTrue16);
     for (int p = 0; p < s.paramLimit(); ++p) {
         const ParamRecord& r = s.Params[static_cast<std::size_t>(p)];
-        if (!ImageHolds(s, r.Address, TransferFixture::oneByte(r) ? 1 : 2)) continue;
+        if (!ImageHolds(s, r.Address, StorageBytes(r.DataType))) continue;
         QCOMPARE(r.ReadValue, t.controllerValue(r));
         QCOMPARE(r.Value, r.ReadValue);
     }
@@ -237,7 +237,7 @@ void TestTransfer::wholeJob() {
     for (const Expect& e : written) {
         const ParamRecord& p = t.param(e.code);
         QCOMPARE(t.controllerValue(p), e.value);
-        const int n = TransferFixture::oneByte(p) ? 1 : 2;
+        const int n = StorageBytes(p.DataType);
         expected.replace(p.Address, n, t.ctl.bytes(p.Address, n));
     }
     QCOMPARE(t.ctl.bytes(0, 2048), expected);

@@ -114,24 +114,8 @@ struct Session {
     ParamRecord& param(const char* code) {
         return station().Params[static_cast<std::size_t>(FindParamByCode(station(), code))];
     }
-    static bool oneByte(const ParamRecord& p) {
-        return p.DataType == 3 || p.DataType == 4 || p.DataType == 10;
-    }
-    int32_t controllerValue(const ParamRecord& p) const {
-        if (oneByte(p)) return ctl.byteAt(p.Address);
-        const int v = ctl.byteAt(p.Address) * 256 + ctl.byteAt(p.Address + 1);
-        return (p.DataType == 8 || v <= 32767) ? v : v - 65536;
-    }
-    void setController(const char* code, int32_t value) {
-        const ParamRecord& p = param(code);
-        const auto v = static_cast<uint32_t>(value);
-        if (oneByte(p)) {
-            ctl.setByte(p.Address, static_cast<uint8_t>(v & 0xFF));
-        } else {
-            ctl.setByte(p.Address, static_cast<uint8_t>((v >> 8) & 0xFF));
-            ctl.setByte(p.Address + 1, static_cast<uint8_t>(v & 0xFF));
-        }
-    }
+    int32_t controllerValue(const ParamRecord& p) const { return ctl.paramValue(p); }
+    void setController(const char* code, int32_t value) { ctl.setParamValue(param(code), value); }
     QStringList visibleMarks() {
         QStringList rows;
         for (int k = 0; k < surface().count(ControlArray::ChangMark); ++k)
@@ -193,7 +177,7 @@ void TestTransferE2e::wholeJob() {
     int compared = 0;
     for (int p = 0; p < st.paramLimit(); ++p) {
         const ParamRecord& r = st.Params[static_cast<std::size_t>(p)];
-        if (!ImageHolds(st, r.Address, Session::oneByte(r) ? 1 : 2)) continue;
+        if (!ImageHolds(st, r.Address, StorageBytes(r.DataType))) continue;
         QCOMPARE(r.ReadValue, s.controllerValue(r));
         QCOMPARE(r.Value, r.ReadValue);
         ++compared;
@@ -261,7 +245,7 @@ void TestTransferE2e::wholeJob() {
     for (const Expect& e : written) {
         const ParamRecord& p = s.param(e.code);
         QCOMPARE(s.controllerValue(p), e.value);
-        const int n = Session::oneByte(p) ? 1 : 2;
+        const int n = StorageBytes(p.DataType);
         expected.replace(p.Address, n, s.ctl.bytes(p.Address, n));
     }
     QCOMPARE(s.ctl.bytes(0, 2048), expected);
