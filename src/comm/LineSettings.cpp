@@ -37,4 +37,8 @@ std::optional<LineSettings> ParseLineSettings(const QString& text) {
     return s;
 }
 
+QString LinkSettingsText(int32_t baudRate, const QString& parityLetter) {
+    return QStringLiteral("%1,%2,8,1").arg(baudRate).arg(parityLetter);
+}
+
 } // namespace wnk

@@ -22,6 +22,9 @@ struct LineSettings {
     bool operator==(const LineSettings&) const = default;
 };
 
+// "9600,N,8,1": baud rate, parity letter, 8 data bits, 1 stop bit.
+QString LinkSettingsText(int32_t baudRate, const QString& parityLetter);
+
 // Parses "baud,parity,data,stop" (blanks around the fields allowed; parity
 // letter in either case). Refuses unknown rates, parities other than N, E and O,
 // data bits other than 7 or 8 and stop bits other than 1 or 2.

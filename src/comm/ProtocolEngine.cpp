@@ -1,5 +1,7 @@
 #include "comm/ProtocolEngine.h"
 
+#include "comm/LineSettings.h"
+
 #include "comm/Clock.h"
 #include "comm/ModbusEngine.h"
 #include "comm/OwnEngine.h"
@@ -75,7 +77,7 @@ bool ProtocolEngine::openPort() {
     if (port_.isOpen()) port_.close();
     const Settings& s = app_.settings;
     if (port_.portName() != s.PortName) port_.setPortName(s.PortName);
-    const QString line = QStringLiteral("%1,%2,8,1").arg(s.BaudRate).arg(s.ParityLetter);
+    const QString line = LinkSettingsText(s.BaudRate, s.ParityLetter);
     QString& error = app_.comm.PortError;
     error.clear();
     if (port_.settings() != line && !port_.setSettings(line)) {

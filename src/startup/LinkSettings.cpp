@@ -7,10 +7,6 @@
 
 namespace wnk {
 
-QString LinkSettingsText(int32_t baudRate, const QString& parityLetter) {
-    return QStringLiteral("%1,%2,8,1").arg(baudRate).arg(parityLetter);
-}
-
 int16_t ComPortNumber(const QString& name) {
     static const QRegularExpression com(QStringLiteral("^COM([1-5])$"));
     const auto m = com.match(name);
@@ -19,7 +15,6 @@ int16_t ComPortNumber(const QString& name) {
 
 void ChoosePort(AppContext& app, SerialPort& port, const QString& name) {
     app.settings.PortName = name;
-    app.settings.PortNumber = ComPortNumber(name);
     port.setPortName(name);
 }
 

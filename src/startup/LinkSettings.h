@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/LineSettings.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -8,9 +10,6 @@ namespace wnk {
 
 class AppContext;
 class SerialPort;
-
-// "9600,N,8,1": baud rate, parity letter, 8 data bits, 1 stop bit.
-QString LinkSettingsText(int32_t baudRate, const QString& parityLetter);
 
 // The Comm menu's choices. A port choice leaves the line settings alone; a baud
 // rate or parity choice applies the whole settings text to the port. The port is

@@ -29,7 +29,6 @@ struct Settings {
 
     int32_t BaudRate = 9600;
     QString ParityLetter = QStringLiteral("N");
-    int16_t PortNumber = 1;
     // The port actually opened: "COM1".."COM5", a system port name or a device path.
     QString PortName = QStringLiteral("COM1");
 };

@@ -276,7 +276,7 @@ void TestStartupSequence::linkSettings() {
     RecordingPort port;
     ChoosePort(f.app, port, "COM3");
     QCOMPARE(port.portName(), QString("COM3"));
-    QCOMPARE(f.app.settings.PortNumber, int16_t(3));
+    QCOMPARE(ComPortNumber(f.app.settings.PortName), int16_t(3));
     QCOMPARE(port.applied, 0); // a port choice leaves the line settings alone
     ChooseParity(f.app, port, "E");
     QCOMPARE(port.settings(), QString("9600,E,8,1"));
@@ -285,7 +285,7 @@ void TestStartupSequence::linkSettings() {
     QCOMPARE(f.app.settings.BaudRate, 19200);
     QCOMPARE(f.app.settings.ParityLetter, QString("E"));
     ChoosePort(f.app, port, "/dev/serial/by-id/usb-FTDI_RS485-if00-port0");
-    QCOMPARE(f.app.settings.PortNumber, int16_t(0));
+    QCOMPARE(ComPortNumber(f.app.settings.PortName), int16_t(0));
     QCOMPARE(f.app.settings.PortName, QString("/dev/serial/by-id/usb-FTDI_RS485-if00-port0"));
     QCOMPARE(LinkSettingsText(38400, "O"), QString("38400,O,8,1"));
 }

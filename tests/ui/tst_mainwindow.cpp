@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "startup/LinkSettings.h"
 #include "ui/EditorForm.h"
 #include "ui/StationWindow.h"
 
@@ -597,7 +598,7 @@ void TestMainWindow::commMenu() {
     const int applied = u->port.settingsApplied;
     u->action("mnuComPort3")->trigger();
     QCOMPARE(u->port.portName(), QString("COM3"));
-    QCOMPARE(u->f.app.settings.PortNumber, int16_t(3));
+    QCOMPARE(ComPortNumber(u->f.app.settings.PortName), int16_t(3));
     QCOMPARE(checked(ports), QStringList{"mnuComPort3"});
     QCOMPARE(u->port.settingsApplied, applied);
 }
