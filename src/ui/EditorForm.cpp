@@ -46,8 +46,8 @@ constexpr int kGap = 2;
 constexpr int kMinFieldWidth = 30;
 constexpr int kUnitWidth = 11;
 constexpr int kTimeWidth = 26;
-constexpr int kTimeUnitWidth = 11;
-constexpr int kColumnGap = 8;
+constexpr int kTimeUnitWidth = 13;
+constexpr int kColumnGap = 5;
 constexpr int kFrameLeft = 7, kFrameTop = 20; // a frame's rows start here inside it
 
 QFont formFont() {
@@ -260,7 +260,7 @@ void WNK00Form1::placeRows() {
         return pages_[static_cast<std::size_t>(r.page)];
     };
     const auto fieldWidth = [&](const RowLayout& r) {
-        return std::max(kMinFieldWidth, digit * r.maxLength + 10);
+        return std::max(kMinFieldWidth, digit * r.maxLength + 8); // the frame and text margins
     };
     const auto valueWidth = [&](const RowLayout& r, const Column& col) {
         switch (r.kind) {
@@ -274,7 +274,7 @@ void WNK00Form1::placeRows() {
             int widest = 0;
             for (const QString& item : r.items + r.itemsAppendedAtLoad)
                 widest = std::max(widest, plain.horizontalAdvance(item));
-            return std::max(kMinFieldWidth, widest + 30);
+            return std::max(kMinFieldWidth, widest + 26); // room for the arrow
         }
         case RowKind::Option: {
             const QWidget* on = widget(ControlArray::OnButton, r.valueIndex);
@@ -293,7 +293,7 @@ void WNK00Form1::placeRows() {
     };
     for (const RowLayout& r : layout_.rows) {
         Column& col = columnOf(r);
-        col.label = std::max(col.label, bold.horizontalAdvance(r.caption) + 8);
+        col.label = std::max(col.label, bold.horizontalAdvance(r.caption) + 6);
         if (r.kind == RowKind::Number || r.kind == RowKind::Hex)
             col.field = std::max(col.field, fieldWidth(r));
     }
