@@ -28,8 +28,15 @@ constexpr uint8_t kOwnWrite = 2;
 constexpr int kOwnStoreWord = 0x4000;
 constexpr int kOwnRequestLength = 6;
 
-// The most words one block read can return (the byte count is one byte).
+// The most words one block read can return (the byte count is one byte), and
+// the most registers one register read may ask for.
 constexpr int kMaxReadWords = 125;
+
+// A register or word count the request may carry: 1 up to the limit. Anything
+// else is an illegal data value (exception 03), whatever the address.
+bool goodCount(int count) {
+    return count >= 1 && count <= kMaxReadWords;
+}
 
 uint8_t at(const QByteArray& b, qsizetype i) {
     return static_cast<uint8_t>(b.at(i));
@@ -216,14 +223,14 @@ QByteArray SimController::answerModbus(const QByteArray& r) {
         const int address = word(r, 2);
         const int n = at(r, 9);
         if (at(r, 6) == 'R') {
-            if (r.size() != 12 || n > kMaxReadWords) return exception(r, kIllegalValue);
+            if (r.size() != 12 || !goodCount(n)) return exception(r, kIllegalValue);
             if (address + 2 * n > kMemorySize) return exception(r, kIllegalAddress);
             a.append(static_cast<char>(2 * n));
             a.append(bytes(address, 2 * n));
             return WithCrc(a);
         }
         if (at(r, 6) == 'W') {
-            if (r.size() != 12 + n) return exception(r, kIllegalValue);
+            if (n == 0 || r.size() != 12 + n) return exception(r, kIllegalValue);
             if (address + n > kMemorySize) return exception(r, kIllegalAddress);
             for (int i = 0; i < n; ++i) setByte(address + i, at(r, 10 + i));
             ++memoryWrites;
@@ -239,17 +246,17 @@ QByteArray SimController::answerModbus(const QByteArray& r) {
         return r; // the echo, CRC and all
     }
     case kReadHolding: {
-        if (r.size() != 8) return exception(r, kIllegalValue);
+        if (r.size() != 8 || !goodCount(word(r, 4))) return exception(r, kIllegalValue);
         if (word(r, 2) != 0 || word(r, 4) != 1) return exception(r, kIllegalAddress);
         a.append(static_cast<char>(2));
         appendWord(a, pollStore() ? 0x0001 : 0x0000);
         return WithCrc(a);
     }
     case kReadInput: {
-        if (r.size() != 8) return exception(r, kIllegalValue);
         const int first = word(r, 2);
         const int count = word(r, 4);
-        if (count < 1 || first < kTypeRegister || first + count > kTypeRegister + kTypeRegisterCount)
+        if (r.size() != 8 || !goodCount(count)) return exception(r, kIllegalValue);
+        if (first < kTypeRegister || first + count > kTypeRegister + kTypeRegisterCount)
             return exception(r, kIllegalAddress);
         if (identification.isEmpty()) return {};
         a.append(static_cast<char>(2 * count));

@@ -53,8 +53,9 @@ struct Faults {
 
 // How a controller treats requests (MODBUS):
 // - a bad CRC, or a frame too short for one, gets no answer (as on a real line);
-// - an unknown function gets exception 01, an address or register it does not
-//   have exception 02, a malformed request of a known function exception 03.
+// - an unknown function gets exception 01; a malformed request of a known
+//   function, or a count of 0 or beyond what one answer can carry, exception 03;
+//   an address or register it does not have exception 02.
 // Own protocol: a bad checksum or a length other than 6 gets no answer; an
 // unknown command is not answered either.
 

@@ -99,7 +99,15 @@ void TestSimulatedLine::modbusAnswers_data() {
     QTest::newRow("type read, part") << crc("01 04 00 12 00 02") << crc("01 04 04 00 34 00 39");
     QTest::newRow("type read, other registers") << crc("01 04 00 11 00 04") << crc("01 84 02");
     QTest::newRow("block read") << crc("01 12 01 02 F8 64 52 52 00 03") << crc("01 12 06 A2 A3 A4 A5 A6 A7");
-    QTest::newRow("block read, 0 words") << crc("01 12 01 00 F8 64 52 52 00 00") << crc("01 12 00");
+    // A count of 0 or beyond an answer's size is an illegal data value, not an address.
+    QTest::newRow("block read, 0 words") << crc("01 12 01 00 F8 64 52 52 00 00") << crc("01 92 03");
+    QTest::newRow("block read, 126 words") << crc("01 12 01 00 F8 64 52 52 00 7E") << crc("01 92 03");
+    QTest::newRow("block write, 0 bytes") << crc("01 12 01 00 F8 64 57 57 00 00") << crc("01 92 03");
+    QTest::newRow("status, 0 registers") << crc("01 03 00 00 00 00") << crc("01 83 03");
+    QTest::newRow("status, 126 registers") << crc("01 03 00 00 00 7E") << crc("01 83 03");
+    QTest::newRow("status, 2 registers") << crc("01 03 00 00 00 02") << crc("01 83 02");
+    QTest::newRow("type read, 0 registers") << crc("01 04 00 10 00 00") << crc("01 84 03");
+    QTest::newRow("type read, 200 registers") << crc("01 04 00 10 00 C8") << crc("01 84 03");
     QTest::newRow("block read past the memory") << crc("01 12 FF FE F8 64 52 52 00 02") << crc("01 92 02");
     QTest::newRow("block write") << crc("01 12 01 00 F8 64 57 57 00 02 11 22") << crc("01 12 01 00 F8 64");
     QTest::newRow("block write, short") << crc("01 12 01 00 F8 64 57 57 00 03 11 22") << crc("01 92 03");
