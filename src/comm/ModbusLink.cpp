@@ -53,7 +53,13 @@ uint8_t ModbusLink::judge() {
     const uint16_t crc = Crc16(false);
     const auto at = [this](int i) { return static_cast<uint8_t>(ReceiveBuffer[i]); };
     if ((crc & 0xFF) != at(ReceivedLength - 2) || (crc >> 8) != at(ReceivedLength - 1)) return kResultBadCrc;
-    if (ReceivedLength == 5) return kResultException;
+    // On a shared line a stray or late frame of another station or request can
+    // pass the CRC: only the station and the function asked for make it this answer.
+    const uint8_t function = SendBuffer[1];
+    if (at(0) != SendBuffer[0]) return kResultWrongLength;
+    if (at(1) == (function | kExceptionFlag))
+        return ReceivedLength == 5 ? kResultException : kResultWrongLength;
+    if (at(1) != function) return kResultWrongLength;
     if (ReceivedLength == ExpectedLength) return kResultGood;
     return kResultWrongLength;
 }

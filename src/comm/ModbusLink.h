@@ -22,9 +22,13 @@ enum LinkResult : uint8_t {
     kResultGood = 0,
     kResultNoResponse = 1,
     kResultBadCrc = 2,     // CRC (MODBUS) or checksum (own protocol) mismatch
-    kResultException = 3,  // MODBUS: five bytes with a good CRC
-    kResultWrongLength = 4 // MODBUS: good CRC, any other unexpected length
+    kResultException = 3,  // MODBUS: the five-byte exception answer of the station and function asked
+    kResultWrongLength = 4 // MODBUS: good CRC, but another length, station or function
 };
+
+// MODBUS: the bit an exception answer sets in the function code; the exception
+// code follows it.
+constexpr uint8_t kExceptionFlag = 0x80;
 
 // One MODBUS RTU request and its validated response at a time. The caller fills
 // SendBuffer, SendLength and ExpectedLength and has the port open; the exchange

@@ -115,6 +115,15 @@ void TestModbusLink::results_data() {
     QTest::newRow("five bytes even when five expected") << exception << 5 << 3 << 3 << qint64(3 * 510);
     QTest::newRow("too long") << WithCrc(hex("01 03 02 00 00 00")) << 7 << 4 << 3 << qint64(3 * 510);
     QTest::newRow("too short") << WithCrc(hex("01 03 02 00")) << 7 << 4 << 3 << qint64(3 * 510);
+    // Only the station and the function asked for make a frame this request's answer.
+    QTest::newRow("another station") << WithCrc(hex("02 03 02 00 00")) << 7 << 4 << 3 << qint64(3 * 510);
+    QTest::newRow("another function") << WithCrc(hex("01 04 02 00 00")) << 7 << 4 << 3 << qint64(3 * 510);
+    QTest::newRow("exception of another station")
+        << WithCrc(hex("02 83 02")) << 7 << 4 << 3 << qint64(3 * 510);
+    QTest::newRow("exception of another function")
+        << WithCrc(hex("01 84 02")) << 7 << 4 << 3 << qint64(3 * 510);
+    QTest::newRow("five bytes, no exception") << WithCrc(hex("01 03 00")) << 7 << 4 << 3 << qint64(3 * 510);
+    QTest::newRow("exception flag, long") << WithCrc(hex("01 83 02 00 00")) << 7 << 4 << 3 << qint64(3 * 510);
 }
 
 void TestModbusLink::results() {
@@ -150,10 +159,10 @@ void TestModbusLink::goodOnLastAttempt() {
 // A block answer still arriving when the pause ends is read once it is complete.
 void TestModbusLink::settleLoopWaitsForTheLastByte() {
     LinkFixture f;
-    QByteArray answer = hex("01 12 14");
+    QByteArray answer = hex("01 03 14");
     answer.append(QByteArray(20, '\x5A'));
-    answer = WithCrc(answer); // 25 bytes
-    f.link.ExpectedLength = 25;
+    answer = WithCrc(answer);                                    // 25 bytes
+    f.link.setRequest({0x01, 0x03, 0x00, 0x00, 0x00, 0x0A}, 25); // ten registers
     // Bytes at 50, 60, ... 290 ms: 14 are there at 180 ms, the last at 290 ms.
     f.port.queueReply({answer, 50 * kMs, 10 * kMs});
     // Counts at 180, 210, 240, 270, 300 ms; the count at 330 ms equals the one before.
