@@ -151,7 +151,7 @@ void CliRun::openLine() {
         port_ = &realPort_;
     }
     if (options_.verbose) {
-        logPort_ = std::make_unique<FrameLogPort>(*port_, *clock_, err_);
+        logPort_ = std::make_unique<FrameLogPort>(*port_, *clock_, err_, app_.settings.ModbusMode);
         port_ = logPort_.get();
     }
     engine_ = MakeProtocolEngine(app_, *port_, progress_);

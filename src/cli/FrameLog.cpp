@@ -1,6 +1,9 @@
 #include "cli/FrameLog.h"
 
 #include "comm/Clock.h"
+#include "comm/ModbusLink.h"
+
+#include <iterator>
 
 namespace wnk::cli {
 
@@ -17,15 +20,30 @@ QString FrameLogLine(qint64 us, bool sent, const QByteArray& bytes) {
         .arg(QString::fromLatin1(bytes.toHex(' ').toUpper()));
 }
 
-FrameLogPort::FrameLogPort(SerialPort& inner, Clock& clock, QTextStream& out)
-    : inner_(inner), clock_(clock), out_(out), startUs_(clock.nowUs()) {}
+QString ExceptionNote(const QByteArray& frame) {
+    if (frame.size() != 5 || !CrcIsGood(frame) || (static_cast<uint8_t>(frame[1]) & kExceptionFlag) == 0)
+        return {};
+    // The standard codes a controller may send; others by number only.
+    static const char* const kNames[] = {nullptr, "illegal function", "illegal data address",
+                                         "illegal data value", "server device failure"};
+    const auto code = static_cast<uint8_t>(frame[2]);
+    const char* name = code < std::size(kNames) ? kNames[code] : nullptr;
+    const QString number =
+        QStringLiteral("exception %1").arg(QString::number(code, 16).rightJustified(2, u'0').toUpper());
+    return name ? QStringLiteral("%1 (%2)").arg(number, QLatin1String(name)) : number;
+}
+
+FrameLogPort::FrameLogPort(SerialPort& inner, Clock& clock, QTextStream& out, bool modbus)
+    : inner_(inner), clock_(clock), out_(out), modbus_(modbus), startUs_(clock.nowUs()) {}
+
+void FrameLogPort::note(const QString& text) {
+    out_ << stamp(clock_.nowUs() - startUs_) << " # " << text << Qt::endl;
+}
 
 bool FrameLogPort::open() {
     const bool ok = inner_.open();
-    out_ << stamp(clock_.nowUs() - startUs_) << " # "
-         << (ok ? QStringLiteral("open %1 %2").arg(inner_.portName(), inner_.settings())
-                : QStringLiteral("cannot open %1: %2").arg(inner_.portName(), inner_.errorString()))
-         << Qt::endl;
+    note(ok ? QStringLiteral("open %1 %2").arg(inner_.portName(), inner_.settings())
+            : QStringLiteral("cannot open %1: %2").arg(inner_.portName(), inner_.errorString()));
     return ok;
 }
 
@@ -36,7 +54,17 @@ void FrameLogPort::write(const QByteArray& bytes) {
 
 QByteArray FrameLogPort::readAll() {
     const QByteArray bytes = inner_.readAll();
-    if (!bytes.isEmpty()) out_ << FrameLogLine(clock_.nowUs() - startUs_, false, bytes) << Qt::endl;
+    if (bytes.isEmpty()) return bytes;
+    out_ << FrameLogLine(clock_.nowUs() - startUs_, false, bytes) << Qt::endl;
+    if (const QString exception = modbus_ ? ExceptionNote(bytes) : QString(); !exception.isEmpty())
+        note(exception);
+    return bytes;
+}
+
+QByteArray FrameLogPort::discardInput() {
+    const QByteArray bytes = inner_.discardInput();
+    if (!bytes.isEmpty())
+        note(QStringLiteral("discarded ") + QString::fromLatin1(bytes.toHex(' ').toUpper()));
     return bytes;
 }
 

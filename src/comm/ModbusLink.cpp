@@ -34,6 +34,24 @@ bool CrcIsGood(const QByteArray& frame) {
            static_cast<uint8_t>(frame[frame.size() - 1]) == (crc >> 8);
 }
 
+void AwaitQuietLine(SerialPort& port, Clock& clock, double pauseSeconds, double answerSeconds) {
+    clock.Wait(pauseSeconds);
+    const auto us = [](double seconds) { return static_cast<qint64>(seconds * 1e6 + 0.5); };
+    const qint64 step = us(ModbusLink::kSettleSeconds);
+    const qint64 giveUp = clock.nowUs() + us(kQuietLimitSeconds);
+    qint64 quietUntil = clock.nowUs() + us(answerSeconds);
+    while (true) {
+        if (port.bytesWaiting() > 0) {
+            port.discardInput();
+            quietUntil = clock.nowUs() + us(answerSeconds);
+        }
+        const qint64 until = std::min(quietUntil, giveUp);
+        const qint64 now = clock.nowUs();
+        if (now >= until) break;
+        clock.waitUs(std::min(until - now, step));
+    }
+}
+
 uint16_t ModbusLink::Crc16(bool overRequest) const {
     if (overRequest) return ComputeCrc16(SendBuffer.data(), std::max(0, int(SendLength) - 2));
     const qsizetype n = std::clamp<qsizetype>(ReceivedLength - 2, 0, ReceiveBuffer.size());
@@ -77,12 +95,13 @@ void ModbusLink::ModbusExchange() {
     SendBuffer[SendLength - 1] = static_cast<uint8_t>(crc >> 8);
     const QByteArray request(reinterpret_cast<const char*>(SendBuffer.data()), SendLength);
 
+    // The whole answer time-out: a controller that has not begun by then has not answered.
+    const double answerSeconds = SendLength / 100.0 + 0.1;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         // A late answer to an earlier request must not be taken for this one's.
-        port_.readAll();
+        port_.discardInput();
         port_.write(request);
-        // The whole answer time-out: a controller that has not begun by then has not answered.
-        clock_.Wait(SendLength / 100.0 + 0.1);
+        clock_.Wait(answerSeconds);
 
         // Read once no new byte has come for 30 ms.
         int previous = 0;
@@ -99,7 +118,7 @@ void ModbusLink::ModbusExchange() {
         ReceivedLength = std::clamp<int>(ReceivedLength, 0, static_cast<int>(ReceiveBuffer.size()));
         LastResult = judge();
         if (LastResult == kResultGood) return;
-        clock_.Wait(kRetryPauseSeconds);
+        AwaitQuietLine(port_, clock_, kRetryPauseSeconds, answerSeconds);
     }
 }
 

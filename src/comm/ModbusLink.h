@@ -30,6 +30,15 @@ enum LinkResult : uint8_t {
 // code follows it.
 constexpr uint8_t kExceptionFlag = 0x80;
 
+// After a failed attempt of either protocol: the retry pause, then the line must
+// stay silent for a whole answer time-out before anything more is sent, so that
+// a late answer to the failed request is never taken for the next one's (a
+// block-read answer carries no address to tell them apart). What arrives
+// meanwhile is thrown away. A line that keeps talking is given up on after
+// kQuietLimitSeconds; the next attempt then fails on its own.
+constexpr double kQuietLimitSeconds = 3.0;
+void AwaitQuietLine(SerialPort& port, Clock& clock, double pauseSeconds, double answerSeconds);
+
 // One MODBUS RTU request and its validated response at a time. The caller fills
 // SendBuffer, SendLength and ExpectedLength and has the port open; the exchange
 // adds the CRC, retries and leaves the outcome in LastResult.

@@ -21,7 +21,7 @@ void OwnLink::OwnExchange() {
 
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         // A late answer to an earlier request must not be taken for this one's.
-        port_.readAll();
+        port_.discardInput();
         port_.write(request);
         clock_.Wait(kAnswerSeconds);
         const int waiting = port_.bytesWaiting();
@@ -35,7 +35,7 @@ void OwnLink::OwnExchange() {
         } else {
             LastResult = kResultBadCrc;
         }
-        clock_.Wait(kRetryPauseSeconds);
+        AwaitQuietLine(port_, clock_, kRetryPauseSeconds, kAnswerSeconds);
     }
 }
 

@@ -29,6 +29,8 @@ public:
     virtual int bytesWaiting() = 0;
     // Everything waiting, removed from the input buffer.
     virtual QByteArray readAll() = 0;
+    // Everything waiting, thrown away unread (a late or stray answer); returned for logs.
+    virtual QByteArray discardInput() { return readAll(); }
     virtual QString errorString() const = 0;
 };
 

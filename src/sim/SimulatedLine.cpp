@@ -150,6 +150,13 @@ uint8_t SimController::identChar(int i) const {
     return i < id.size() ? static_cast<uint8_t>(id.at(i)) : uint8_t(' ');
 }
 
+qint64 SimController::takeLateUs() {
+    qint64 late = std::max<qint64>(faults.lateUs, 0);
+    if (!faults.lateInTurnUs.empty())
+        late += std::max<qint64>(faults.lateInTurnUs[lateTurn_++ % faults.lateInTurnUs.size()], 0);
+    return late;
+}
+
 void SimController::startStore() {
     ++storeCommands;
     storing_ = true;
@@ -354,8 +361,9 @@ SimulatedLine::Answer SimulatedLine::handle(const QByteArray& request) {
     Answer out;
     if (!target) return out;
     out.bytes = target->answer(protocol_, request);
-    out.delayUs = turnaroundUs + std::max<qint64>(target->faults.lateUs, 0);
-    if (onFrame && !out.bytes.isEmpty()) onFrame(false, out.bytes);
+    if (out.bytes.isEmpty()) return out;
+    out.delayUs = turnaroundUs + target->takeLateUs();
+    if (onFrame) onFrame(false, out.bytes);
     return out;
 }
 

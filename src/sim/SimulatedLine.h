@@ -46,6 +46,9 @@ struct Faults {
     bool wrongLength = false;    // answers one byte too many (good CRC)
     bool exceptionReply = false; // MODBUS: answers addr, fn | 0x80, 0x04, CRC
     qint64 lateUs = 0;           // extra delay before every answer
+    // Further delays that the answers take in turn, over and over ({500 ms, 200 ms}:
+    // the first answer 0.5 s late, the second 0.2 s, the third 0.5 s again ...).
+    std::vector<qint64> lateInTurnUs;
     bool storeNeverCompletes = false;
     bool ignoreWrites = false; // answers reads but not writes (memory writes, store command)
     int failNextAnswers = 0;   // the next n requests get no answer, later ones do
@@ -81,6 +84,8 @@ public:
     static constexpr int kTypeRegisterCount = 4;
 
     bool storeRunning() const { return storing_; }
+    // The delay of the next answer beyond the line's turnaround; takes its turn.
+    qint64 takeLateUs();
 
     // The parameter memory, addressed 0..65535.
     uint8_t byteAt(int address) const;
@@ -113,6 +118,7 @@ private:
     uint8_t identChar(int i) const;
 
     std::vector<uint8_t> memory_;
+    std::size_t lateTurn_ = 0;
     int busyPollsLeft_ = 0;
     bool storing_ = false;
 };

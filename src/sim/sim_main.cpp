@@ -243,6 +243,11 @@ int main(int argc, char** argv) {
          QStringLiteral("DIR")},
         {QStringLiteral("late-ms"), QStringLiteral("Every answer comes MS milliseconds late."),
          QStringLiteral("MS")},
+        {QStringLiteral("late-in-turn"),
+         QStringLiteral("A station's answers come these milliseconds late in turn, over and over "
+                        "(500,200: the first 0.5 s, the second 0.2 s, the third 0.5 s ...), on top "
+                        "of --late-ms."),
+         QStringLiteral("MS,MS,...")},
         {QStringLiteral("turnaround-ms"), QStringLiteral("Think time before an answer (default 3)."),
          QStringLiteral("MS")},
         {QStringLiteral("busy-polls"),
@@ -292,6 +297,15 @@ int main(int argc, char** argv) {
     const int turnaroundMs = intOption(QStringLiteral("turnaround-ms"), 0, 60000, 3, ok);
     const int busyPolls = intOption(QStringLiteral("busy-polls"), 0, 1000000, 2, ok);
     const int failNext = intOption(QStringLiteral("fail-next"), 0, 1000000, 0, ok);
+    std::vector<qint64> lateInTurnUs;
+    if (parser.isSet(QStringLiteral("late-in-turn"))) {
+        for (const QString& part : parser.value(QStringLiteral("late-in-turn")).split(QLatin1Char(','))) {
+            bool partOk = false;
+            const int ms = part.trimmed().toInt(&partOk);
+            ok = ok && partOk && ms >= 0 && ms <= 60000;
+            lateInTurnUs.push_back(static_cast<qint64>(ms) * 1000);
+        }
+    }
     if (!ok) return fail(QStringLiteral("a time or count option is not a number in range"));
     line.turnaroundUs = static_cast<qint64>(turnaroundMs) * 1000;
 
@@ -317,6 +331,7 @@ int main(int argc, char** argv) {
         c.identification = parser.isSet(QStringLiteral("no-ident")) ? QString() : ident;
         c.storeBusyPolls = busyPolls;
         c.faults.lateUs = static_cast<qint64>(lateMs) * 1000;
+        c.faults.lateInTurnUs = lateInTurnUs;
         c.faults.failNextAnswers = failNext;
     }
     for (const StationFault& f : kStationFaults) {

@@ -7,6 +7,8 @@
 #include "cli/CliProgress.h"
 #include "cli/FrameLog.h"
 #include "comm/Clock.h"
+#include "comm/ModbusLink.h"
+#include "sim/SimulatedLine.h"
 #include "startup/Settings.h"
 
 #include <QTest>
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void helpListsEveryCommandAndOption();
     void answersFromOptions();
     void frameLogLine();
+    void frameLogNotesDiscardsAndExceptions();
     void progressLine();
     void progressOnTerminal();
 };
@@ -225,6 +228,57 @@ void TestCliParts::answersFromOptions() {
 void TestCliParts::frameLogLine() {
     QCOMPARE(FrameLogLine(1234567, true, QByteArray::fromHex("0103000a")), "   1.234567 > 01 03 00 0A");
     QCOMPARE(FrameLogLine(5, false, QByteArray::fromHex("ff")), "   0.000005 < FF");
+}
+
+// Input thrown away unread, before a request or while the line falls silent
+// after a failed attempt, is noted as discarded, never logged as a received
+// frame; an exception answer's code is named.
+void TestCliParts::frameLogNotesDiscardsAndExceptions() {
+    VirtualClock clock;
+    sim::SimulatedLine line;
+    sim::SimController& ctl = line.addStation(1);
+    sim::SimulatedPort port(line, clock);
+    QString text;
+    QTextStream out(&text);
+    FrameLogPort log(port, clock, out, true);
+    ModbusLink link(log, clock);
+    QVERIFY(log.open());
+    const auto poll = [&] {
+        link.setRequest({0x01, 0x03, 0x00, 0x00, 0x00, 0x01}, 7);
+        link.ModbusExchange();
+    };
+
+    ctl.faults.lateInTurnUs = {250'000, 0}; // the first answer misses its time-out
+    poll();
+    QCOMPARE(link.LastResult, uint8_t(kResultGood));
+    ctl.faults.lateInTurnUs.clear();
+    port.write(WithCrc(QByteArray::fromHex("010300000001"))); // a stray request's answer left waiting
+    clock.Wait(0.05);
+    poll();
+    QCOMPARE(link.LastResult, uint8_t(kResultGood));
+    ctl.faults.exceptionReply = true;
+    poll();
+    QCOMPARE(link.LastResult, uint8_t(kResultException));
+
+    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& l : lines) {
+        QCOMPARE(l.at(11), QLatin1Char(' ')); // after the time stamp
+        l = l.mid(12);
+    }
+    const QString request = "> 01 03 00 00 00 01 84 0A";
+    const QString answer = "01 03 02 00 00 B8 44";
+    const QString exception = WithCrc(QByteArray::fromHex("018304")).toHex(' ').toUpper();
+    QStringList expected{"# open SIM 9600,N,8,1",
+                         request,
+                         "# discarded " + answer,
+                         request,
+                         "< " + answer,
+                         "# discarded " + answer,
+                         request,
+                         "< " + answer};
+    for (int attempt = 0; attempt < 3; ++attempt)
+        expected << request << "< " + exception << "# exception 04 (server device failure)";
+    QCOMPARE(lines, expected);
 }
 
 void TestCliParts::progressLine() {

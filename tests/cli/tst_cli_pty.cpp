@@ -152,6 +152,8 @@ private Q_SLOTS:
     void report();
     void showAndReportWithoutPort();
     void multiWithSilentStation();
+    void lateAnswersInTurn_data();
+    void lateAnswersInTurn();
 
     void badInput_data();
     void badInput();
@@ -430,6 +432,43 @@ void TestCliPty::multiWithSilentStation() {
         // Each keeps its own address.
         QCOMPARE(ReadMemory(true, sim.device(), station, 758, 2).toHex(),
                  QByteArray::number(station, 16).rightJustified(4, '0'));
+    }
+}
+
+void TestCliPty::lateAnswersInTurn_data() {
+    QTest::addColumn<QString>("lateInTurn");
+    QTest::addColumn<int>("exitCode");
+    // Each request's first answer misses its time-out; the retry's comes in time.
+    QTest::newRow("0.5 s and on time") << "500,0" << 0;
+    // The retry's answer, 0.2 s late and then carried over the line, misses it as well.
+    QTest::newRow("0.5 s and 0.2 s") << "500,200" << 1;
+}
+
+// Answers late in turn: the late answer of one block never passes for the
+// next block's. The upload saves exactly what a clean line gives, or fails.
+void TestCliPty::lateAnswersInTurn() {
+    QFETCH(QString, lateInTurn);
+    QFETCH(int, exitCode);
+    const QString expected = QDir(work_).filePath("clean.wnk");
+    {
+        test::SimProcess clean({});
+        QVERIFY(!clean.device().isEmpty());
+        const CliResult r =
+            RunCli({"--data-dir", test::dataDir(), "--port", clean.device(), "upload", expected}, work_);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    }
+    test::SimProcess sim({"--late-in-turn", lateInTurn});
+    QVERIFY(!sim.device().isEmpty());
+    const QString file = QDir(work_).filePath("late.wnk");
+    const CliResult r =
+        RunCli({"--data-dir", test::dataDir(), "--port", sim.device(), "--verbose", "upload", file}, work_);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(r.errText()));
+    // The late answers are thrown away as such, never taken in as frames.
+    QVERIFY2(r.errText().contains(" # discarded 01 04 08 "), qPrintable(r.errText()));
+    if (exitCode == 0) {
+        QCOMPARE(readFile(file), readFile(expected));
+    } else {
+        QVERIFY(!QFile::exists(file));
     }
 }
 

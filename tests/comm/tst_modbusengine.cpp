@@ -67,6 +67,8 @@ private Q_SLOTS:
     void faults_data();
     void faults();
     void readsAnsweredWritesNot();
+    void lateAnswersInTurn_data();
+    void lateAnswersInTurn();
     void stationDownloadStoresWithoutWaiting();
     void tickNeverNests();
     void portSettingsInForce();
@@ -391,6 +393,35 @@ void TestModbusEngine::readsAnsweredWritesNot() {
     QCOMPARE(x.comm().ImageBuffer[4].Changed, kFalse16);
     QCOMPARE(x.comm().ImageBuffer[4].CellValue, uint8_t(0x12)); // the program's byte kept
     QVERIFY(!x.port.isOpen());
+}
+
+void TestModbusEngine::lateAnswersInTurn_data() {
+    QTest::addColumn<bool>("download");
+    QTest::newRow("upload") << false;
+    QTest::newRow("download") << true;
+}
+
+// Answers 0.5 s and 0.2 s late in turn: a block's late answer must never be
+// taken for the next request's. Every block still arrives whole and in its place.
+void TestModbusEngine::lateAnswersInTurn() {
+    QFETCH(bool, download);
+    Fx x;
+    x.useImage(0, 680);
+    x.fillController(0, 0x800);
+    QByteArray expected = x.ctl.bytes(0, 0x800);
+    x.ctl.faults.lateInTurnUs = {500'000, 200'000};
+    if (download) {
+        x.param(0, 0x10, 3, 0x99, true);
+        expected[0x10] = char(0x99);
+        x.serve(&CommState::DownloadRequest);
+    } else {
+        x.serve(&CommState::UploadRequest);
+        for (int k = 0; k < kImageSize; ++k)
+            QCOMPARE(x.comm().ImageBuffer[std::size_t(k)].CellValue, Fx::pattern(k));
+    }
+    QCOMPARE(x.messages(), QStringList{});
+    QVERIFY(x.comm().LastTransferOk);
+    QCOMPARE(x.ctl.bytes(0, 0x800), expected);
 }
 
 void TestModbusEngine::stationDownloadStoresWithoutWaiting() {

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void floodIsNeverTakenForAnAnswer();
     void lateFirstByteIsNoResponse();
     void staleBytesAreDiscarded();
+    void lineFallsSilentBeforeTheRetry();
+    void chatteringLineIsGivenUpOn();
 };
 
 void TestModbusLink::crc_data() {
@@ -105,25 +107,26 @@ void TestModbusLink::results_data() {
     const QByteArray exception = WithCrc(hex("01 83 02"));
 
     // A good answer: 180 ms pause plus one 30 ms settle step. A failure: three
-    // attempts, each followed by 300 ms; with bytes the settle step adds 30 ms.
+    // attempts, each followed by the 300 ms pause and 180 ms of silence; with
+    // bytes the settle step adds 30 ms.
     QTest::newRow("good") << kPollAnswer << 7 << 0 << 1 << qint64(210);
-    QTest::newRow("nothing") << QByteArray() << 7 << 1 << 3 << qint64(3 * 480);
-    QTest::newRow("CRC low byte wrong") << badLow << 7 << 2 << 3 << qint64(3 * 510);
-    QTest::newRow("CRC high byte wrong") << badHigh << 7 << 2 << 3 << qint64(3 * 510);
-    QTest::newRow("one byte") << hex("01") << 7 << 2 << 3 << qint64(3 * 510);
-    QTest::newRow("exception reply") << exception << 7 << 3 << 3 << qint64(3 * 510);
-    QTest::newRow("five bytes even when five expected") << exception << 5 << 3 << 3 << qint64(3 * 510);
-    QTest::newRow("too long") << WithCrc(hex("01 03 02 00 00 00")) << 7 << 4 << 3 << qint64(3 * 510);
-    QTest::newRow("too short") << WithCrc(hex("01 03 02 00")) << 7 << 4 << 3 << qint64(3 * 510);
+    QTest::newRow("nothing") << QByteArray() << 7 << 1 << 3 << qint64(3 * 660);
+    QTest::newRow("CRC low byte wrong") << badLow << 7 << 2 << 3 << qint64(3 * 690);
+    QTest::newRow("CRC high byte wrong") << badHigh << 7 << 2 << 3 << qint64(3 * 690);
+    QTest::newRow("one byte") << hex("01") << 7 << 2 << 3 << qint64(3 * 690);
+    QTest::newRow("exception reply") << exception << 7 << 3 << 3 << qint64(3 * 690);
+    QTest::newRow("five bytes even when five expected") << exception << 5 << 3 << 3 << qint64(3 * 690);
+    QTest::newRow("too long") << WithCrc(hex("01 03 02 00 00 00")) << 7 << 4 << 3 << qint64(3 * 690);
+    QTest::newRow("too short") << WithCrc(hex("01 03 02 00")) << 7 << 4 << 3 << qint64(3 * 690);
     // Only the station and the function asked for make a frame this request's answer.
-    QTest::newRow("another station") << WithCrc(hex("02 03 02 00 00")) << 7 << 4 << 3 << qint64(3 * 510);
-    QTest::newRow("another function") << WithCrc(hex("01 04 02 00 00")) << 7 << 4 << 3 << qint64(3 * 510);
+    QTest::newRow("another station") << WithCrc(hex("02 03 02 00 00")) << 7 << 4 << 3 << qint64(3 * 690);
+    QTest::newRow("another function") << WithCrc(hex("01 04 02 00 00")) << 7 << 4 << 3 << qint64(3 * 690);
     QTest::newRow("exception of another station")
-        << WithCrc(hex("02 83 02")) << 7 << 4 << 3 << qint64(3 * 510);
+        << WithCrc(hex("02 83 02")) << 7 << 4 << 3 << qint64(3 * 690);
     QTest::newRow("exception of another function")
-        << WithCrc(hex("01 84 02")) << 7 << 4 << 3 << qint64(3 * 510);
-    QTest::newRow("five bytes, no exception") << WithCrc(hex("01 03 00")) << 7 << 4 << 3 << qint64(3 * 510);
-    QTest::newRow("exception flag, long") << WithCrc(hex("01 83 02 00 00")) << 7 << 4 << 3 << qint64(3 * 510);
+        << WithCrc(hex("01 84 02")) << 7 << 4 << 3 << qint64(3 * 690);
+    QTest::newRow("five bytes, no exception") << WithCrc(hex("01 03 00")) << 7 << 4 << 3 << qint64(3 * 690);
+    QTest::newRow("exception flag, long") << WithCrc(hex("01 83 02 00 00")) << 7 << 4 << 3 << qint64(3 * 690);
 }
 
 void TestModbusLink::results() {
@@ -150,7 +153,7 @@ void TestModbusLink::goodOnLastAttempt() {
     f.port.queueReply(QByteArray());
     f.port.queueReply(WithCrc(hex("01 03 02 00")), 10 * kMs);
     f.port.queueReply(kPollAnswer, 10 * kMs);
-    QCOMPARE(f.exchange(), (480 + 510 + 210) * kMs);
+    QCOMPARE(f.exchange(), (660 + 690 + 210) * kMs);
     QCOMPARE(f.link.LastResult, uint8_t(kResultGood));
     QCOMPARE(f.port.writes.size(), 3);
     QCOMPARE(f.link.ReceiveBuffer, kPollAnswer);
@@ -191,7 +194,7 @@ void TestModbusLink::floodIsNeverTakenForAnAnswer() {
     flood.append(QByteArray(256, '\x01'));
     QCOMPARE(flood.size(), 263);
     for (int i = 0; i < 3; ++i) f.port.queueReply(flood, 10 * kMs);
-    QCOMPARE(f.exchange(), 3 * 480 * kMs); // no settle step: the cap is reached
+    QCOMPARE(f.exchange(), 3 * 660 * kMs); // no settle step: the cap is reached
     QCOMPARE(f.link.ReceivedLength, 263);
     QCOMPARE(f.link.LastResult, uint8_t(kResultBadCrc));
 }
@@ -203,7 +206,7 @@ void TestModbusLink::lateFirstByteIsNoResponse() {
     const QByteArray late = WithCrc(hex("01 03 02 12 34"));
     f.port.queueReply(late, 185 * kMs);
     f.port.queueReply(kPollAnswer, 20 * kMs);
-    QCOMPARE(f.exchange(), (480 + 210) * kMs);
+    QCOMPARE(f.exchange(), (660 + 210) * kMs);
     QCOMPARE(f.port.writes.size(), 2);
     QCOMPARE(f.link.LastResult, uint8_t(kResultGood));
     QCOMPARE(f.link.ReceiveBuffer, kPollAnswer);
@@ -219,6 +222,32 @@ void TestModbusLink::staleBytesAreDiscarded() {
     QCOMPARE(f.port.writes.size(), 1);
     QCOMPARE(f.link.LastResult, uint8_t(kResultGood));
     QCOMPARE(f.link.ReceiveBuffer, kPollAnswer);
+}
+
+// An answer that comes after the retry pause is thrown away: the retry goes out
+// only once the line has been silent for a whole answer time-out, so the late
+// answer can neither spoil the retry's answer nor pass for it.
+void TestModbusLink::lineFallsSilentBeforeTheRetry() {
+    LinkFixture f;
+    f.port.queueReply(WithCrc(hex("01 03 02 12 34")), 500 * kMs);
+    f.port.queueReply(kPollAnswer, 20 * kMs);
+    f.exchange();
+    QCOMPARE(f.port.writes.size(), 2);
+    // Time-out at 180 ms, pause until 480 ms, the late bytes seen at 510 ms, then 180 ms of silence.
+    QCOMPARE(f.port.writes[1].atUs, 690 * kMs);
+    QCOMPARE(f.link.LastResult, uint8_t(kResultGood));
+    QCOMPARE(f.link.ReceiveBuffer, kPollAnswer);
+}
+
+// A line that does not fall silent is given up on: the retry goes out once the
+// quiet limit after the pause has passed, and the exchange comes to an end.
+void TestModbusLink::chatteringLineIsGivenUpOn() {
+    LinkFixture f;
+    f.port.arriveAt(200 * kMs, QByteArray(400, '\x55'), 10 * kMs); // a byte every 10 ms for 4 s
+    f.exchange();
+    QCOMPARE(f.port.writes.size(), 3);
+    QCOMPARE(f.port.writes[1].atUs, (180 + 300 + 3000) * kMs);
+    QVERIFY(f.link.LastResult != kResultGood);
 }
 
 QTEST_GUILESS_MAIN(TestModbusLink)

@@ -72,13 +72,14 @@ void TestOwnLink::results_data() {
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("writes");
     QTest::addColumn<qint64>("elapsedMs");
-    // Whatever has come after 100 ms is judged; a failed attempt costs 300 ms more.
+    // Whatever has come after 100 ms is judged; a failed attempt costs the 300 ms
+    // pause and 100 ms of silence more.
     QTest::newRow("good") << kAnswer << 0 << 1 << qint64(100);
     QTest::newRow("longer, first four good") << kAnswer + hex("77 88") << 0 << 1 << qint64(100);
-    QTest::newRow("nothing") << QByteArray() << 1 << 3 << qint64(3 * 400);
-    QTest::newRow("bad checksum") << hex("47 00 12 34") << 2 << 3 << qint64(3 * 400);
-    QTest::newRow("three bytes") << hex("46 00 12") << 2 << 3 << qint64(3 * 400);
-    QTest::newRow("checksum over bytes 1 to 3") << hex("46 01 12 34") << 2 << 3 << qint64(3 * 400);
+    QTest::newRow("nothing") << QByteArray() << 1 << 3 << qint64(3 * 500);
+    QTest::newRow("bad checksum") << hex("47 00 12 34") << 2 << 3 << qint64(3 * 500);
+    QTest::newRow("three bytes") << hex("46 00 12") << 2 << 3 << qint64(3 * 500);
+    QTest::newRow("checksum over bytes 1 to 3") << hex("46 01 12 34") << 2 << 3 << qint64(3 * 500);
 }
 
 void TestOwnLink::results() {
@@ -104,9 +105,9 @@ void TestOwnLink::lateAnswerIsNoResponseAndDropped() {
     LinkFixture f;
     f.port.queueReply(hex("99 00 44 55"), 120 * kMs);
     f.port.queueReply(kAnswer, 10 * kMs);
-    QCOMPARE(f.exchange(), 500 * kMs);
+    QCOMPARE(f.exchange(), 600 * kMs);
     QCOMPARE(f.port.writes.size(), 2);
-    QCOMPARE(f.port.writes[1].atUs - f.port.writes[0].atUs, 400 * kMs);
+    QCOMPARE(f.port.writes[1].atUs - f.port.writes[0].atUs, 500 * kMs);
     QCOMPARE(f.link.LastResult, uint8_t(kResultGood));
     QCOMPARE(f.link.OwnReceiveBuffer, kAnswer);
 }
@@ -115,7 +116,7 @@ void TestOwnLink::shortAnswerThenGood() {
     LinkFixture f;
     f.port.queueReply(hex("46 00"));
     f.port.queueReply(kAnswer);
-    QCOMPARE(f.exchange(), 500 * kMs);
+    QCOMPARE(f.exchange(), 600 * kMs);
     QCOMPARE(f.link.LastResult, uint8_t(kResultGood));
 }
 

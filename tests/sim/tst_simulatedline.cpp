@@ -324,6 +324,14 @@ void TestSimulatedLine::lineRoutesByStation() {
     line.station(7)->faults.lateUs = 500000;
     QCOMPARE(line.handle(crc("07 03 00 00 00 01")).delayUs, qint64(502000));
     QCOMPARE(line.handle(crc("01 03 00 00 00 01")).delayUs, qint64(2000));
+    // Delays in turn come on top, one turn per answer; a frame left unanswered takes none.
+    line.station(7)->faults.lateInTurnUs = {100000, 0, 300000};
+    QList<qint64> delays;
+    for (int i = 0; i < 5; ++i) {
+        if (i == 1) QVERIFY(line.handle(badCrc("07 03 00 00 00 01")).bytes.isEmpty());
+        delays << line.handle(crc("07 03 00 00 00 01")).delayUs;
+    }
+    QCOMPARE(delays, (QList<qint64>{602000, 502000, 802000, 602000, 502000}));
 
     // The own protocol has no address: the first controller answers.
     SimulatedLine own(Protocol::Own);
