@@ -58,7 +58,8 @@ int ModbusEngine::readBlocks(const std::function<void(int, uint8_t)>& take) {
     const int end = st.ImageStart + ImageSpan(st);
     int a = st.ImageStart;
     while (a < end) {
-        const int n = (a + 2 * kReadBlockWords <= end) ? kReadBlockWords : (end - a) / 2;
+        // An odd span ends with a word whose second byte lies beyond it: fetched, not kept.
+        const int n = (a + 2 * kReadBlockWords <= end) ? kReadBlockWords : (end - a + 1) / 2;
         link_.setRequest({station(), kBlockFunction, high(a), low(a), 0xF8, 0x64, 0x52, 0x52, 0x00, low(n)},
                          static_cast<uint8_t>(2 * n + 5));
         link_.ModbusExchange();

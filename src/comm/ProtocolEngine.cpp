@@ -18,9 +18,21 @@ int ImageSpan(const StationRecord& station) {
     return static_cast<int>(std::clamp<qint64>(span, 0, kImageSize));
 }
 
-bool ImageHolds(const StationRecord& station, int address, int count) {
+namespace {
+bool Holds(const StationRecord& station, int span, int address, int count) {
     const qint64 offset = qint64(address) - qint64(station.ImageStart);
-    return offset >= 0 && offset + count <= ImageSpan(station);
+    return offset >= 0 && offset + count <= span;
+}
+} // namespace
+
+bool ImageHolds(const StationRecord& station, int address, int count) {
+    return Holds(station, ImageSpan(station), address, count);
+}
+
+bool ImageHolds(const AppContext& app, int address, int count) {
+    const StationRecord& station = app.current();
+    const int span = ImageSpan(station);
+    return Holds(station, app.settings.ModbusMode ? span : span - span % 2, address, count);
 }
 
 void BuildWriteImage(AppContext& app) {
@@ -34,7 +46,7 @@ void BuildWriteImage(AppContext& app) {
         const int size = StorageBytes(param.DataType);
         // A value whose bytes the transfer never carries (at ImageEnd, beyond the
         // buffer) is not claimed as written.
-        if (wanted && ImageHolds(station, param.Address, size)) {
+        if (wanted && ImageHolds(app, param.Address, size)) {
             const auto k = static_cast<std::size_t>(param.Address - station.ImageStart);
             if (size == 1) {
                 image[k].CellValue = static_cast<uint8_t>(param.Value & 0xFF);

@@ -22,6 +22,9 @@ constexpr int kTransferStopped = 2;
 int ImageSpan(const StationRecord& station);
 // True when count bytes from address all lie inside the transferred image.
 bool ImageHolds(const StationRecord& station, int address, int count);
+// The same for the current station in the protocol in use: the own protocol
+// moves whole words, so the last byte of an odd span is never carried.
+bool ImageHolds(const AppContext& app, int address, int count);
 
 // Puts the marked values of the current station into the image, marks their
 // cells Changed and clears every ChangeMark.

@@ -1,6 +1,7 @@
 #include "transfer/Transfer.h"
 
 #include "comm/Progress.h"
+#include "comm/ProtocolEngine.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
@@ -22,21 +23,15 @@ bool IsEditor(const editor::EditorSurface& form) {
     return form.formTag() == editor::kEditorFormTag;
 }
 
-// Image offset of count bytes from address, or -1 when any of them lies outside
-// the image buffer.
-int BufferOffset(const StationRecord& s, int address, int count) {
-    const qint64 o = qint64(address) - qint64(s.ImageStart);
-    return (o < 0 || o + count > kImageSize) ? -1 : static_cast<int>(o);
-}
-
 // The bytes of the image from the address of the parameter with that name, or
-// nothing when the name is missing or the bytes leave the buffer.
+// nothing when the name is missing or the upload did not carry every byte.
 std::string ImageText(const AppContext& app, std::string_view name, int count) {
     const StationRecord& s = app.current();
     const int p = FindParamByName(s, name);
     if (!IsParamIndex(s, p)) return {};
-    const int o = BufferOffset(s, s.Params[static_cast<std::size_t>(p)].Address, count);
-    if (o < 0) return {};
+    const int address = s.Params[static_cast<std::size_t>(p)].Address;
+    if (!ImageHolds(app, address, count)) return {};
+    const int o = address - s.ImageStart;
     std::string text;
     for (int k = 0; k < count; ++k)
         text += static_cast<char>(app.comm.ImageBuffer[static_cast<std::size_t>(o + k)].CellValue);
@@ -92,11 +87,11 @@ void DecodeUploadedImage(AppContext& app) {
     const auto& image = app.comm.ImageBuffer;
     for (int p = 0; p < s.paramLimit(); ++p) {
         ParamRecord& param = s.Params[static_cast<std::size_t>(p)];
-        if (param.Address < s.ImageStart || param.Address > s.ImageEnd) continue;
         const bool oneByte = StorageBytes(param.DataType) == 1;
-        // A definition whose bytes lie beyond the buffer keeps its value.
-        const int o = BufferOffset(s, param.Address, oneByte ? 1 : 2);
-        if (o < 0) continue;
+        // A value with a byte the upload never carried (at ImageEnd or beyond,
+        // below ImageStart) keeps its value: the cell holds nothing of the controller's.
+        if (!ImageHolds(app, param.Address, oneByte ? 1 : 2)) continue;
+        const int o = param.Address - s.ImageStart;
         const int b0 = image[static_cast<std::size_t>(o)].CellValue;
         if (oneByte) {
             param.ReadValue = b0;

@@ -15,7 +15,10 @@ namespace wnk::test {
 // An engine of either protocol on the in-process simulator, on the virtual clock,
 // serving station 1 of a table set up by hand.
 template <class Engine> struct EngineFixture {
-    explicit EngineFixture(sim::Protocol protocol) : line(protocol), ctl(line.addStation(1)) {}
+    explicit EngineFixture(sim::Protocol protocol) : line(protocol), ctl(line.addStation(1)) {
+        // As the start-up leaves it for the engine chosen.
+        f.app.settings.ModbusMode = protocol == sim::Protocol::Modbus;
+    }
 
     Fixture f;
     sim::SimulatedLine line;

@@ -52,7 +52,7 @@ private Q_SLOTS:
     void exampleFrames();
     void upload_data();
     void upload();
-    void oddSpanUploadFails();
+    void oddSpanFetchesItsLastByte();
     void downloadWritesMarkedBytesOnly();
     void downloadWriteBlocks_data();
     void downloadWriteBlocks();
@@ -129,14 +129,17 @@ void TestModbusEngine::upload() {
     QCOMPARE(x.progress.calls, (QStringList{"load", "pace 100 100", "show", "unload"}));
 }
 
-// An odd span asks for 0 words at its end; the answer can never be a good one.
-void TestModbusEngine::oddSpanUploadFails() {
+// An odd span fetches its last byte with one more word and keeps only that byte.
+void TestModbusEngine::oddSpanFetchesItsLastByte() {
     Fx x;
     x.useImage(0, 121);
+    x.fillController(0, 0x100);
     x.serve(&CommState::UploadRequest);
-    QVERIFY(!x.comm().LastTransferOk);
-    QCOMPARE(x.messages(), QStringList{"M2"});
-    QCOMPARE(blocks(x.port.written, 'R').last(), (Block{120, 0}));
+    QVERIFY(x.comm().LastTransferOk);
+    QVERIFY(x.messages().isEmpty());
+    QCOMPARE(blocks(x.port.written, 'R'), (QList<Block>{{0, 60}, {120, 1}}));
+    QCOMPARE(x.comm().ImageBuffer[120].CellValue, Fx::pattern(120));
+    QCOMPARE(x.comm().ImageBuffer[121].CellValue, uint8_t(0)); // beyond the span: not taken
     QVERIFY(!x.port.isOpen());
 }
 
@@ -184,6 +187,7 @@ void TestModbusEngine::downloadWriteBlocks_data() {
     QTest::addColumn<QList<int>>("reads");
     QTest::addColumn<QList<int>>("writes");
     QTest::newRow("130") << 130 << QList<int>{60, 5} << QList<int>{60, 60, 10};
+    QTest::newRow("odd") << 121 << QList<int>{60, 1} << QList<int>{60, 60, 1};
     QTest::newRow("whole image") << 680 << QList<int>{60, 60, 60, 60, 60, 40}
                                  << QList<int>{60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 20};
     QTest::newRow("over 680") << 700 << QList<int>{60, 60, 60, 60, 60, 40}

@@ -89,11 +89,12 @@ void TestOwnEngine::oddSpanLeavesTheLastByte() {
 
     // The download neither reads nor writes it either, marked or not.
     x.port.written.clear();
-    x.param(1, 0x16, 3, 0x77, true);
+    x.param(1, 0x16, 3, 0x77, true).ReadValue = 5;
     x.serve(&CommState::DownloadRequest);
     QVERIFY(x.comm().LastTransferOk);
     QVERIFY(x.port.written.isEmpty());
     QCOMPARE(x.ctl.byteAt(0x16), Fx::pattern(0x16));
+    QCOMPARE(x.station().Params[1].ReadValue, 5); // not taken for written
 }
 
 void TestOwnEngine::downloadWithoutMarksSendsNothing() {

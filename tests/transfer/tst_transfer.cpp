@@ -52,6 +52,7 @@ class TestTransfer : public QObject {
 private Q_SLOTS:
     void decodeValue_data();
     void decodeValue();
+    void decodeOddSpanOwnProtocol();
     void decodeTexts();
     void decodeTextsNeverLeaveTheImage_data();
     void decodeTextsNeverLeaveTheImage();
@@ -84,8 +85,12 @@ void TestTransfer::decodeValue_data() {
     QTest::newRow("one byte (10)") << 110 << 10 << QByteArray("\xFF", 1) << 255;
     QTest::newRow("at ImageStart") << 100 << 2 << QByteArray("\x01\x02", 2) << 258;
     QTest::newRow("below ImageStart") << 99 << 3 << QByteArray() << -99999;
-    QTest::newRow("at ImageEnd") << 140 << 3 << QByteArray("\x07", 1) << 7;
-    QTest::newRow("after ImageEnd") << 141 << 3 << QByteArray() << -99999;
+    QTest::newRow("last byte of the span") << 139 << 3 << QByteArray("\x07", 1) << 7;
+    QTest::newRow("word on the last two bytes") << 138 << 2 << QByteArray("\x01\x02", 2) << 258;
+    // Bytes at ImageEnd were never transferred, whatever the buffer's cell holds.
+    QTest::newRow("at ImageEnd") << 140 << 3 << QByteArray("\x07", 1) << -99999;
+    QTest::newRow("second byte at ImageEnd") << 139 << 2 << QByteArray("\x01\x02", 2) << -99999;
+    QTest::newRow("after ImageEnd") << 141 << 3 << QByteArray("\x07", 1) << -99999;
 }
 
 void TestTransfer::decodeValue() {
@@ -100,6 +105,25 @@ void TestTransfer::decodeValue() {
     DecodeUploadedImage(x.f.app);
     QCOMPARE(p.ReadValue, expected);
     QCOMPARE(p.Value, expected);
+}
+
+// The own protocol moves whole words: the last byte of an odd span never
+// arrives, and a value on it keeps its value.
+void TestTransfer::decodeOddSpanOwnProtocol() {
+    ImageFixture x(41);
+    x.f.app.settings.ModbusMode = false;
+    ParamRecord& last = x.param(0, 140, 3);
+    ParamRecord& before = x.param(1, 139, 3);
+    last.Value = last.ReadValue = before.Value = before.ReadValue = -99999;
+    x.put(139, QByteArray("\x05\x07", 2));
+    DecodeUploadedImage(x.f.app);
+    QCOMPARE(before.Value, 5);
+    QCOMPARE(last.Value, -99999);
+    QCOMPARE(last.ReadValue, -99999);
+    // Over MODBUS the same span carries it.
+    x.f.app.settings.ModbusMode = true;
+    DecodeUploadedImage(x.f.app);
+    QCOMPARE(last.Value, 7);
 }
 
 void TestTransfer::decodeTexts() {
