@@ -68,15 +68,22 @@ bool MultiDownloadAvailable(const AppContext& app) {
 // ---------------------------------------------------------------- form state
 
 MultiDownload::MultiDownload(AppContext& app, MultiDownloadView& view)
-    : app_(app), view_(view), timer2_(app.clock().createTimer([this] { progressTick(); })) {}
+    : app_(app), view_(view), timer2_(app.clock().createTimer([this] { progressTick(); })) {
+    for (int i = 0; i < kMultiSlotCount; ++i) {
+        addresses_[static_cast<std::size_t>(i)] = static_cast<int16_t>(i + 1);
+        ownStationNo_[static_cast<std::size_t>(i)] = app_.stations()[static_cast<std::size_t>(i)].StationNo;
+    }
+}
 
 MultiDownload::~MultiDownload() {
     setWaitCursor(false);
+    RestoreStationNumbers();
 }
 
 void MultiDownload::Load() {
     for (int i = 0; i < kMultiSlotCount; ++i) {
         view_.setAddressText(i, QString::number(i + 1));
+        addresses_[static_cast<std::size_t>(i)] = static_cast<int16_t>(i + 1);
         app_.stations()[static_cast<std::size_t>(i)].StationNo = static_cast<int16_t>(i + 1);
         view_.setMarkColour(i, kMultiUntouchedColour);
     }
@@ -87,6 +94,11 @@ void MultiDownload::Load() {
     showCount();
     view_.setStatusText(app_.message(msg::MultiIdle));
     view_.setProgress(pace_.value);
+}
+
+void MultiDownload::RestoreStationNumbers() {
+    for (int i = 0; i < kMultiSlotCount; ++i)
+        app_.stations()[static_cast<std::size_t>(i)].StationNo = ownStationNo_[static_cast<std::size_t>(i)];
 }
 
 int MultiDownload::progressInterval() const {
@@ -152,6 +164,7 @@ int MultiDownload::AddressLeft(int slot, const QString& text) {
         }
     }
     view_.setAddressText(slot, QString::number(address));
+    addresses_[static_cast<std::size_t>(slot)] = static_cast<int16_t>(address);
     record.StationNo = static_cast<int16_t>(address);
     return address;
 }
@@ -167,7 +180,11 @@ void MultiDownload::StartClicked(editor::EditorSurface* editor) {
     view_.setTicksEnabled(false);
     view_.setStartEnabled(false);
 
+    // Each slot's record carries the slot's address for the time of the run.
+    for (int i = 0; i < kMultiSlotCount; ++i)
+        app_.stations()[static_cast<std::size_t>(i)].StationNo = addresses_[static_cast<std::size_t>(i)];
     RunDriver(editor);
+    RestoreStationNumbers();
 
     view_.setStatusText(app_.message(msg::MultiIdle));
     running_ = false;
@@ -182,7 +199,10 @@ void MultiDownload::StartClicked(editor::EditorSurface* editor) {
 }
 
 bool MultiDownload::CancelClicked() {
-    if (!running_) return true;
+    if (!running_) {
+        RestoreStationNumbers();
+        return true;
+    }
     app_.comm.BreakRequested = true;
     return false;
 }

@@ -122,6 +122,11 @@ public:
     // The form's load step: every address box and record i set to i + 1, marks
     // untouched, "Selected:" 0 and message 31.
     void Load();
+    // The station numbers of the records go back to what they were before the
+    // form opened: an address typed for a slot is the form's alone, so a later
+    // transfer of that station goes to its own address. Done when a run ends and
+    // when the form closes (or is destroyed).
+    void RestoreStationNumbers();
 
     bool running() const { return running_; }
     int selectedCount() const { return count_; }
@@ -138,7 +143,7 @@ public:
     // form that was active in the main window (null when there was none).
     void StartClicked(editor::EditorSurface* editor);
     // Command3: during a run it asks for a stop and answers false; when idle it
-    // answers true (the form closes).
+    // restores the station numbers and answers true (the form closes).
     bool CancelClicked();
 
     // Timer2: its tag (the step as decimal text) and interval.
@@ -160,6 +165,9 @@ private:
 
     AppContext& app_;
     MultiDownloadView& view_;
+    // The slots' addresses as the boxes show them, and the records' own numbers.
+    std::array<int16_t, kMultiSlotCount> addresses_{};
+    std::array<int16_t, kMultiSlotCount> ownStationNo_{};
     std::unique_ptr<Timer> timer2_;
     ProgressBarPace pace_;
     QString progressTag_;

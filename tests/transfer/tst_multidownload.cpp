@@ -66,6 +66,8 @@ private Q_SLOTS:
     void editorFollowsTheStationWithItsNumber_data();
     void editorFollowsTheStationWithItsNumber();
     void duplicateShowsTheOutcomeOfItsAddress();
+    void typedAddressStaysWithTheForm_data();
+    void typedAddressStaysWithTheForm();
     void limitReport_data();
     void limitReport();
     void breakBetweenStations_data();
@@ -197,6 +199,48 @@ void TestMultiDownload::duplicateShowsTheOutcomeOfItsAddress() {
     QCOMPARE(fx.view.marks[3], kGreen);
     QCOMPARE(fx.line.station(2)->storeCommands, 1);
     QCOMPARE(fx.line.station(1)->requests, 0);
+}
+
+void TestMultiDownload::typedAddressStaysWithTheForm_data() {
+    QTest::addColumn<QString>("end");
+    QTest::newRow("run ended") << "run";
+    QTest::newRow("form closed") << "close";
+    QTest::newRow("form gone") << "gone";
+}
+
+// An address typed for slot 1 serves the form's runs only: afterwards station
+// record 1 holds its own number again, and a transfer of station 1 goes to address 1.
+void TestMultiDownload::typedAddressStaysWithTheForm() {
+    QFETCH(QString, end);
+    Fx fx(3);
+    fx.activateEditor();
+    HeadlessMultiView view;
+    auto multi = std::make_unique<MultiDownload>(fx.app(), view);
+    multi->Load();
+    QCOMPARE(multi->AddressLeft(0, "3"), 3);
+    if (end == "run") {
+        for (int run = 1; run <= 2; ++run) {
+            view.ticked[0] = true;
+            multi->CheckClicked(0);
+            multi->StartClicked(&fx.form);
+            // The box still shows 3: every run of the form goes there.
+            QCOMPARE(fx.line.station(3)->storeCommands, run);
+            QCOMPARE(fx.record(0).StationNo, int16_t(1));
+        }
+        QCOMPARE(view.addressText[0], QString("3"));
+    } else if (end == "close") {
+        QVERIFY(multi->CancelClicked());
+    } else {
+        multi.reset();
+    }
+    QCOMPARE(fx.record(0).StationNo, int16_t(1));
+
+    fx.app().settings.CurrentStation = 0;
+    fx.app().comm.TypeReadRequest = true;
+    fx.engine.tick();
+    QVERIFY(fx.app().comm.LastTransferOk);
+    QCOMPARE(uint8_t(fx.port.written.last().at(0)), uint8_t(1));
+    QCOMPARE(fx.line.station(1)->requests, 1);
 }
 
 // A value beyond its limits is reported once, before the line is used.
