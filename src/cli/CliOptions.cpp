@@ -248,7 +248,9 @@ QString CliHelpText() {
         "                --from FILE.wnk   from a parameter set file instead (no port)\n"
         "                --adjust          the adjustment template\n"
         "                -o FILE.txt       write the report to FILE.txt instead of standard output\n"
-        "  multi       write FILE.wnk to several MODBUS stations, each then storing it\n"
+        "  multi       write FILE.wnk to several MODBUS stations, each then storing it; prints\n"
+        "              each station with done, failed or not stored (written, but its store\n"
+        "              was not seen finished)\n"
         "                --stations LIST   stations such as 1,2,5-7 (at most 31)\n"
         "  show        print every parameter of FILE.wnk: index, code, name, raw value, text (no port)\n"
         "                --json            as a JSON array of objects\n"
@@ -269,7 +271,8 @@ QString CliHelpText() {
         "Messages go to standard error. Exit codes: 0 done; 1 communication failure or a\n"
         "controller that did not answer; 2 usage error or a file that cannot be read or\n"
         "written; 3 refused (limited values without --accept-limited, a controller that is\n"
-        "not supported).\n");
+        "not supported); 4 multi: every station was written, but a store was not seen\n"
+        "finished (1 when a station failed).\n");
 }
 
 } // namespace wnk::cli

@@ -16,6 +16,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitCommFailure = 1; // the line failed or the controller did not answer
 constexpr int kExitUsage = 2;       // a usage error, or a file that cannot be read or written
 constexpr int kExitRefused = 3;     // limited values not accepted, a controller not supported
+constexpr int kExitNotStored = 4;   // multi: a station took the set but its store was not seen finished
 
 enum class Command { None, Identify, Upload, Download, Fix, Report, Multi, Show };
 

@@ -343,13 +343,23 @@ int CliRun::multi() {
     progress_.finish();
     if (answers_.limitedRefused()) return kExitRefused;
     bool anyFailed = false;
+    bool anyNotStored = false;
     for (int n : options_.stations) {
-        const bool done = view.markColour(n - 1) == kMultiDoneColour;
-        anyFailed = anyFailed || !done;
-        out_ << n << ' ' << (done ? "done" : "failed") << '\n';
+        const editor::Rgb mark = view.markColour(n - 1);
+        const char* outcome = "failed";
+        if (mark == kMultiDoneColour) {
+            outcome = "done";
+        } else if (mark == kMultiNotStoredColour) {
+            outcome = "not stored";
+            anyNotStored = true;
+        } else {
+            anyFailed = true;
+        }
+        out_ << n << ' ' << outcome << '\n';
     }
     out_.flush();
-    return anyFailed ? kExitCommFailure : kExitDone;
+    if (anyFailed) return kExitCommFailure;
+    return anyNotStored ? kExitNotStored : kExitDone;
 }
 
 int CliRun::failureFromMessages() const {

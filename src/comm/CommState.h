@@ -23,6 +23,10 @@ struct CommState {
     bool StationDownloadRequest = false;
     bool FixRequest = false;
     bool TypeReadRequest = false;
+    // Multi-station: read the current station's store status until the store is
+    // done, within the fix's limit; StoreConfirmed tells whether it was.
+    bool StoreCheckRequest = false;
+    bool StoreConfirmed = false;
 
     bool FixAfterDownload = false;
     int16_t StationDownloadResult = 0; // 0 done, 1 communication failure, 2 stopped by the user

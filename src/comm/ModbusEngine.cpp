@@ -45,6 +45,9 @@ void ModbusEngine::ModbusDispatch() {
         ProgressScope progress(progress_, 1000.0 / 60, true);
         ModbusStore();
         c.FixRequest = false;
+    } else if (c.StoreCheckRequest) {
+        ModbusStoreCheck();
+        c.StoreCheckRequest = false;
     } else if (c.TypeReadRequest) {
         const QByteArray code = ModbusReadTypeCode().toLatin1();
         app_.current().MapVersion.assign(
@@ -140,23 +143,32 @@ void ModbusEngine::ModbusStore() {
     closePort();
     app_.clock().Wait(kStoreWaitSeconds);
 
-    link_.setRequest({station(), 0x03, 0x00, 0x00, 0x00, 0x01}, 7);
-    if (!openPort()) {
+    switch (pollStore()) {
+    case StoreStatus::Failed:
         showCommFailure();
-        closePort();
-        return;
+        break;
+    case StoreStatus::Busy:
+        app_.showMessage(msg::StoreNotConfirmed);
+        break;
+    case StoreStatus::Done:
+        break;
     }
-    bool stored = false;
-    for (int poll = 0; poll < kStorePolls && !stored; ++poll) {
+    closePort();
+}
+
+ModbusEngine::StoreStatus ModbusEngine::pollStore() {
+    link_.setRequest({station(), 0x03, 0x00, 0x00, 0x00, 0x01}, 7);
+    if (!openPort()) return StoreStatus::Failed;
+    for (int poll = 0; poll < kStorePolls; ++poll) {
         link_.ModbusExchange();
-        if (link_.LastResult != kResultGood) {
-            showCommFailure();
-            closePort();
-            return;
-        }
-        stored = static_cast<uint8_t>(link_.ReceiveBuffer[4]) == 0;
+        if (link_.LastResult != kResultGood) return StoreStatus::Failed;
+        if (static_cast<uint8_t>(link_.ReceiveBuffer[4]) == 0) return StoreStatus::Done;
     }
-    if (!stored) app_.showMessage(msg::StoreNotConfirmed);
+    return StoreStatus::Busy;
+}
+
+void ModbusEngine::ModbusStoreCheck() {
+    app_.comm.StoreConfirmed = pollStore() == StoreStatus::Done;
     closePort();
 }
 

@@ -26,6 +26,9 @@ public:
     void ModbusStore();
     QString ModbusReadTypeCode();
     void ModbusStationDownload();
+    // The status polls of the fix without its store command, wait or messages:
+    // StoreConfirmed := the store of the current station was seen done.
+    void ModbusStoreCheck();
 
     ModbusLink& link() { return link_; }
 
@@ -38,6 +41,10 @@ private:
     int readBlocks(const std::function<void(int address, uint8_t byte)>& take);
     // The store command: write 1 to register 0. True when it was acknowledged.
     bool sendStoreCommand();
+    // Reads the store status up to kStorePolls times, until it reads done; the
+    // port is left open for the caller to close.
+    enum class StoreStatus { Done, Busy, Failed };
+    StoreStatus pollStore();
     uint8_t station() const;
 
     ModbusLink link_;

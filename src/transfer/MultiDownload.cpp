@@ -8,6 +8,7 @@
 #include "startup/AppContext.h"
 
 #include <cmath>
+#include <vector>
 
 namespace wnk {
 
@@ -220,16 +221,16 @@ void MultiDownload::setWaitCursor(bool on) {
 
 // ---------------------------------------------------------------- the run
 
-bool MultiDownload::waitForStation() {
+bool MultiDownload::waitFor(bool CommState::*request) {
     CommState& c = app_.comm;
-    c.StationDownloadRequest = true;
-    while (c.StationDownloadRequest) {
+    c.*request = true;
+    while (c.*request) {
         if (c.BreakRequested) {
-            // Held back while the question is open, so that no download starts
+            // Held back while the question is open, so that no transfer starts
             // after the user has said stop.
-            c.StationDownloadRequest = false;
+            c.*request = false;
             if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) return false;
-            c.StationDownloadRequest = true;
+            c.*request = true;
         }
         app_.clock().processEvents();
     }
@@ -288,6 +289,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
         timer2_->setInterval(kMultiProgressIntervalMs);
 
         bool stopped = false;
+        std::vector<int> written; // slots whose station took the set and the store command
         for (int k = 0; k < kMultiSlotCount && !stopped; ++k) {
             app_.settings.CurrentStation = static_cast<int16_t>(k);
             StationRecord& record = table[static_cast<std::size_t>(k)];
@@ -310,7 +312,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
             view_.setSelectionLabels(kMultiServingCaption, QString::number(k + 1));
 
             ReloadStationDefinitions(app_);
-            if (!waitForStation()) {
+            if (!waitFor(&CommState::StationDownloadRequest)) {
                 stopped = true;
                 break;
             }
@@ -320,6 +322,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
                 stopped = true;
                 break;
             case kTransferDone:
+                written.push_back(k);
                 view_.setMarkColour(k, kMultiDoneColour);
                 if (editor && record.StationNo == table[static_cast<std::size_t>(e)].StationNo) {
                     editor::PopulateEditor(app_, *editor);
@@ -332,8 +335,23 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
             }
         }
 
+        if (!stopped) app_.clock().Wait(kMultiFinalWaitSeconds);
+        // A station is done only once its store is seen finished, as after a fix;
+        // one still busy at the fix's limit, or silent, has not stored the set.
+        for (int k : written) {
+            if (stopped) break;
+            app_.settings.CurrentStation = static_cast<int16_t>(k);
+            stopped = !waitFor(&CommState::StoreCheckRequest);
+            if (stopped || c.StoreConfirmed) continue;
+            const int16_t address = table[static_cast<std::size_t>(k)].StationNo;
+            view_.setMarkColour(k, kMultiNotStoredColour);
+            // The later slots of its address show its outcome.
+            for (int j = k + 1; j < kMultiSlotCount; ++j)
+                if (view_.isTicked(j) && !selected[static_cast<std::size_t>(j)] &&
+                    table[static_cast<std::size_t>(j)].StationNo == address)
+                    view_.setMarkColour(j, kMultiNotStoredColour);
+        }
         if (!stopped) {
-            app_.clock().Wait(kMultiFinalWaitSeconds);
             setWaitCursor(false);
             app_.showMessage(msg::MultiFinished);
         }

@@ -6,6 +6,7 @@
 // (frmMultiDwn2) only shows the state given through MultiDownloadView and
 // forwards its events.
 
+#include "comm/CommState.h"
 #include "comm/Progress.h"
 #include "editor/EditorLayout.h"
 
@@ -36,6 +37,8 @@ constexpr double kMultiFinalWaitSeconds = 6.0;
 // Result marks.
 inline constexpr editor::Rgb kMultiFailedColour{255, 0, 0};
 inline constexpr editor::Rgb kMultiDoneColour{192, 255, 192};
+// Written, but its store was not seen finished: busy at the fix's limit, or silent.
+inline constexpr editor::Rgb kMultiNotStoredColour{255, 255, 0};
 // A slot that no run has reached yet.
 inline constexpr editor::Rgb kMultiUntouchedColour{255, 255, 255};
 
@@ -159,9 +162,10 @@ private:
     void showCount();
     void progressTick();
     void setWaitCursor(bool on);
-    // Waits for the station download of the current station; false when the user
-    // confirmed a stop (the request is then withdrawn).
-    bool waitForStation();
+    // Raises a request for the current station (its download or its store check)
+    // and waits until it is served; false when the user confirmed a stop (the
+    // request is then withdrawn).
+    bool waitFor(bool CommState::*request);
 
     AppContext& app_;
     MultiDownloadView& view_;

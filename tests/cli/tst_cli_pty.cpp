@@ -152,6 +152,7 @@ private Q_SLOTS:
     void report();
     void showAndReportWithoutPort();
     void multiWithSilentStation();
+    void multiStoreNotSeenFinished();
     void lateAnswersInTurn_data();
     void lateAnswersInTurn();
 
@@ -433,6 +434,25 @@ void TestCliPty::multiWithSilentStation() {
         QCOMPARE(ReadMemory(true, sim.device(), station, 758, 2).toHex(),
                  QByteArray::number(station, 16).rightJustified(4, '0'));
     }
+}
+
+// Every station written, but one never finishes its store: it is reported
+// "not stored", with an exit code of its own.
+void TestCliPty::multiStoreNotSeenFinished() {
+    test::SimProcess sim({"--stations", "1-2", "--store-never", "2", "--data-dir", smallData_});
+    QVERIFY(!sim.device().isEmpty());
+    WindowSession window(true, sim.device(), smallData_, 1);
+    const QString base = QDir(work_).filePath("base.wnk");
+    QVERIFY(window.uploadAndSave(base));
+    const QString file = QDir(work_).filePath("multi.wnk");
+    QVERIFY(writeFile(file, withRecord(readFile(base), "PASS", "\"1234\"")));
+
+    const CliResult r =
+        RunCli({"--data-dir", smallData_, "--port", sim.device(), "multi", file, "--stations", "1-2"}, work_);
+    QVERIFY2(r.exitCode == 4, qPrintable(r.errText()));
+    QCOMPARE(r.outText(), "1 done\n2 not stored\n");
+    for (int station : {1, 2})
+        QCOMPARE(ReadMemory(true, sim.device(), station, 288, 2).toHex(), QByteArray("04d2"));
 }
 
 void TestCliPty::lateAnswersInTurn_data() {

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void downloadWriteBlocks();
     void store();
     void storeNeverEnds();
+    void storeCheck_data();
+    void storeCheck();
     void typeRead_data();
     void typeRead();
     void identificationThroughTheTimer();
@@ -233,6 +235,37 @@ void TestModbusEngine::storeNeverEnds() {
     QCOMPARE(countFunction(x.port.written, 0x03), 51);
     QCOMPARE(x.messages(), QStringList{"M4"});
     QVERIFY(x.comm().LastTransferOk); // the store leaves it alone
+    QVERIFY(!x.port.isOpen());
+}
+
+void TestModbusEngine::storeCheck_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("polls");
+    QTest::newRow("done after two busy reads") << "" << true << 3;
+    QTest::newRow("never done") << "never" << false << 51;
+    QTest::newRow("silent") << "silent" << false << 3; // one exchange, three attempts
+}
+
+// The multi-station run's store check: the fix's status polls, without its store
+// command, wait, progress window or messages.
+void TestModbusEngine::storeCheck() {
+    QFETCH(QString, fault);
+    QFETCH(bool, confirmed);
+    QFETCH(int, polls);
+    Fx x;
+    x.ctl.storeBusyPolls = 2;
+    QCOMPARE(x.ctl.answer(sim::Protocol::Modbus, WithCrc(test::hex("01 06 00 00 00 01"))).size(), 8);
+    x.ctl.faults.storeNeverCompletes = fault == "never";
+    x.ctl.faults.silent = fault == "silent";
+    x.comm().StoreConfirmed = !confirmed;
+    x.serve(&CommState::StoreCheckRequest);
+    QVERIFY(!x.comm().StoreCheckRequest);
+    QCOMPARE(x.comm().StoreConfirmed, confirmed);
+    QCOMPARE(countFunction(x.port.written, 0x03), polls);
+    QCOMPARE(x.port.written.size(), polls);
+    QVERIFY(x.messages().isEmpty());
+    QVERIFY(x.progress.calls.isEmpty());
     QVERIFY(!x.port.isOpen());
 }
 

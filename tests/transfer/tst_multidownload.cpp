@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace wnk;
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void editorFollowsTheStationWithItsNumber_data();
     void editorFollowsTheStationWithItsNumber();
     void duplicateShowsTheOutcomeOfItsAddress();
+    void storeNotSeenFinished_data();
+    void storeNotSeenFinished();
     void typedAddressStaysWithTheForm_data();
     void typedAddressStaysWithTheForm();
     void limitReport_data();
@@ -199,6 +202,61 @@ void TestMultiDownload::duplicateShowsTheOutcomeOfItsAddress() {
     QCOMPARE(fx.view.marks[3], kGreen);
     QCOMPARE(fx.line.station(2)->storeCommands, 1);
     QCOMPARE(fx.line.station(1)->requests, 0);
+}
+
+void TestMultiDownload::storeNotSeenFinished_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("pollsToTwo"); // status reads sent to station 2
+    QTest::newRow("store never ends") << "never" << 51;
+    QTest::newRow("silent after its store") << "silent" << 3;
+}
+
+// Three stations, and a second slot for address 2. The run goes as ever; after
+// its final wait every station served is asked for its store status, as after
+// a fix. Station 2's store is not seen finished: both its slots say so.
+void TestMultiDownload::storeNotSeenFinished() {
+    QFETCH(QString, fault);
+    QFETCH(int, pollsToTwo);
+    Fx fx(3);
+    fx.activateEditor();
+    sim::SimController& two = *fx.line.station(2);
+    if (fault == "never") {
+        two.faults.storeNeverCompletes = true;
+    } else {
+        fx.view.onServe = [&](int slotNo) { two.faults.silent = slotNo == 3; };
+    }
+    for (int slot : {0, 1, 2, 3}) fx.tick(slot);
+    fx.multi.AddressLeft(3, "2");
+    struct Sent {
+        qint64 atUs;
+        QByteArray bytes;
+    };
+    QList<Sent> sent;
+    fx.line.onFrame = [&](bool toController, const QByteArray& bytes) {
+        if (toController) sent.append({fx.f.clock.nowUs(), bytes});
+    };
+
+    fx.multi.StartClicked(&fx.form);
+
+    QCOMPARE(fx.asked(), QStringList({"M27", "M30"}));
+    const QList<Rgb> expected{kGreen, kMultiNotStoredColour, kGreen, kMultiNotStoredColour};
+    for (int slot = 0; slot < expected.size(); ++slot) QCOMPARE(fx.view.marks[slot], expected[slot]);
+    for (int a : {1, 2, 3}) QCOMPARE(fx.line.station(a)->storeCommands, 1);
+
+    // The status reads follow the last store command after the final wait, station by station.
+    qsizetype lastStore = -1;
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        if (uint8_t(sent[i].bytes[1]) == 0x06) lastStore = i;
+    QList<int> polled;
+    for (qsizetype i = lastStore + 1; i < sent.size(); ++i) {
+        QCOMPARE(uint8_t(sent[i].bytes[1]), uint8_t(0x03));
+        polled.append(uint8_t(sent[i].bytes[0]));
+    }
+    QVERIFY(sent[lastStore + 1].atUs - sent[lastStore].atUs >= 6'000'000);
+    QCOMPARE(polled.count(1), 3); // busy twice, then done
+    QCOMPARE(polled.count(2), pollsToTwo);
+    QCOMPARE(polled.count(3), 3);
+    QVERIFY(std::is_sorted(polled.begin(), polled.end()));
 }
 
 void TestMultiDownload::typedAddressStaysWithTheForm_data() {
