@@ -177,7 +177,7 @@ bool SimController::pollStore() {
 QByteArray SimController::exception(const QByteArray& request, uint8_t code) const {
     QByteArray a;
     a.append(request.at(0));
-    a.append(static_cast<char>(at(request, 1) | 0x80));
+    a.append(static_cast<char>(at(request, 1) | kExceptionFlag));
     a.append(static_cast<char>(code));
     return WithCrc(a);
 }
