@@ -41,8 +41,10 @@ void TestEditorRules::surfaceBehavesAsAForm() {
 
     EditorFixture e;
     const auto pass = e.text("PASS");
+    // The maximum length limits typing only: a text the program sets is kept whole.
     e.form.setText(pass, "123456");
-    QCOMPARE(e.form.text(pass), QStringLiteral("1234")); // a text field holds its maximum length
+    QCOMPARE(e.form.text(pass), QStringLiteral("123456"));
+    QCOMPARE(e.form.maxLength(pass), 4);
     const auto label = e.label("PASS");
     e.form.setText(label, "a caption longer than any field");
     QCOMPARE(e.form.text(label), QStringLiteral("a caption longer than any field"));

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void loadWithoutAFileStillCommits();
     void firstVisibleAndEveryPair();
     void loadLimitsQuietly();
+    void fileTextsAreKeptWhole_data();
+    void fileTextsAreKeptWhole();
     void damagedFile_data();
     void damagedFile();
     void missingFile();
@@ -256,6 +258,41 @@ void TestParameterSetFile::loadLimitsQuietly() {
     QCOMPARE(x.app().editor.LimitErrorsFound, 0);
     QCOMPARE(x.app().editor.LimitErrorIndexes[0].count(), 0);
     QCOMPARE(x.param(":::I").ChangeMark, 0);
+}
+
+// A file's text goes into its field whole and is limited by the value's limits,
+// never cut to the field's length; a blank is taken as typed.
+void TestParameterSetFile::fileTextsAreKeptWhole_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("five digits in a four-character field") << "PASS"
+                                                           << "10000" << 9999;
+    QTest::newRow("a decimal beyond the length, rounded") << ":::I"
+                                                          << "1799.5" << 1800;
+    QTest::newRow("two decimals where one is shown") << ":::P"
+                                                     << "104.95" << 1050;
+    QTest::newRow("negative beyond the length") << "PASS"
+                                                << "-22310" << 0;
+    QTest::newRow("blank") << "PASS"
+                           << "" << 0;
+    QTest::newRow("blanks around a number") << "PASS"
+                                            << " 12 " << 12;
+    QTest::newRow("hexadecimal word") << "DP01"
+                                      << "0aBc" << 0x0ABC;
+}
+
+void TestParameterSetFile::fileTextsAreKeptWhole() {
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    FileFixture x;
+    const QByteArray c = code.toLatin1();
+    x.param(c).Value = 77;
+    x.load(x.f.writeFile("set.wnk", "\"" + c + "\",\"" + text.toLatin1() + "\"\r\n"));
+    QVERIFY(x.asked().isEmpty());
+    QCOMPARE(x.form.text(x.text(c)), text);
+    QCOMPARE(x.param(c).Value, value);
 }
 
 void TestParameterSetFile::damagedFile_data() {

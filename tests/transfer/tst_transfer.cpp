@@ -6,6 +6,8 @@
 #include "transfer/Transfer.h"
 #include "values/Codec.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace wnk;
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void limitedValues_data();
     void limitedValues();
     void limitedHourBoxIsWrittenLimited();
+    void uploadedWordsShowWhole();
     void fixAsksNothing();
     void closeEditor_data();
     void closeEditor();
@@ -395,6 +398,27 @@ void TestTransfer::limitedHourBoxIsWrittenLimited() {
     QCOMPARE(t.form.text(t.hours("TM1R")), QStringLiteral("99"));
     QCOMPARE(t.form.text(t.minutes("TM1R")), QStringLiteral("59"));
     QCOMPARE(t.param("TM1R").Value, 5999);
+}
+
+// Words beyond their parameters' limits: the editor shows the numbers whole and
+// a saved set holds them so.
+void TestTransfer::uploadedWordsShowWhole() {
+    TransferFixture t(true);
+    t.setControllerValue("PASS", -22310);
+    t.setControllerValue(":::P", 17892);
+    QVERIFY(t.connect());
+    UploadAll(t.app(), t.form);
+    QCOMPARE(t.form.text(t.text("PASS")), QStringLiteral("-22310"));
+    QCOMPARE(t.form.text(t.text(":::P")), QStringLiteral("1789.2"));
+    QCOMPARE(t.form.maxLength(t.text("PASS")), 4);
+
+    const QString file = QDir(t.f.scratch.path()).filePath("whole.wnk");
+    SaveParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.contains("\"PASS\",\"-22310\"\r\n"));
+    QVERIFY(bytes.contains("\":::P\",\"1789.2\"\r\n"));
 }
 
 void TestTransfer::fixAsksNothing() {

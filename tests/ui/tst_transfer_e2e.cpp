@@ -149,6 +149,7 @@ private Q_SLOTS:
     void wholeJob();
     void parameterFileRoundTrip();
     void limitedValuesFromAFile();
+    void uploadedWordsShowWhole();
     void closeEditor_data();
     void closeEditor();
 };
@@ -326,6 +327,29 @@ void TestTransferE2e::limitedValuesFromAFile() {
     QCOMPARE(s.controllerValue(s.param(":::I")), 3600);
     QCOMPARE(s.controllerValue(s.param(":TC1")), 120);
     QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, ":::I"))->text(), QStringLiteral("3600"));
+}
+
+// Words beyond their parameters' limits show whole in the fields, and a saved
+// set holds them so.
+void TestTransferE2e::uploadedWordsShowWhole() {
+    Session s(true);
+    QVERIFY(s.connect());
+    s.setController("PASS", -22310);
+    s.setController(":::P", 17892);
+    s.click("btnUpL");
+    auto* pass = qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, "PASS"));
+    QCOMPARE(pass->text(), QStringLiteral("-22310"));
+    QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, ":::P"))->text(),
+             QStringLiteral("1789.2"));
+    QCOMPARE(s.surface().maxLength(s.find(ControlArray::Text1, "PASS")), 4);
+
+    s.fileName = s.path("whole.wnk");
+    s.click("btnSave");
+    QFile file(s.fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("\"PASS\",\"-22310\"\r\n"));
+    QVERIFY(bytes.contains("\":::P\",\"1789.2\"\r\n"));
 }
 
 void TestTransferE2e::closeEditor_data() {
