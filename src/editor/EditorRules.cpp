@@ -344,6 +344,15 @@ std::optional<RecordTarget> FindRecordTarget(const EditorSurface& form, QStringV
     return pairs;
 }
 
+bool IsFieldText(AppContext& app, const EditorSurface& form, ControlRef field, const QString& text) {
+    if (text.trimmed().isEmpty()) return true;
+    const int p = FindParamByCode(app.current(), CodeOf(form.tag(field)).view());
+    if (!IsKnown(app, p)) return true;
+    // Hours and minutes are decimal whatever the parameter's kind.
+    const uint8_t dataType = field.array == ControlArray::Text1 ? Param(app, p).DataType : 0;
+    return IsParamNumberText(dataType, text);
+}
+
 // ---- internal forms -------------------------------------------------------------
 
 void detail::ShowListValueAt(AppContext& app, EditorSurface& form, ControlRef list, int p) {

@@ -90,4 +90,9 @@ struct RecordTarget {
 };
 std::optional<RecordTarget> FindRecordTarget(const EditorSurface& form, QStringView code, bool logical);
 
+// Whether a text read from a parameter set file can stand in a text or time
+// field: blank, or a number as the field's parameter takes it (hexadecimal for
+// DataType 8 text boxes). A field of no known parameter takes any text.
+bool IsFieldText(AppContext& app, const EditorSurface& form, ControlRef field, const QString& text);
+
 } // namespace wnk::editor

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace wnk;
 using test::CliResult;
 using test::RunCli;
@@ -155,6 +157,8 @@ private Q_SLOTS:
 
     void badInput_data();
     void badInput();
+    void namedPipesAreRefused_data();
+    void namedPipesAreRefused();
     void missingPort();
     void help();
     void simulatedLine();
@@ -454,6 +458,13 @@ void TestCliPty::badInput_data() {
     QTest::newRow("download of a damaged set (hours without minutes)")
         << QStringList{"download", "FILE", "--simulate", "--verbose"} << QByteArray("\"TM1R\",\"1\"\r\n")
         << QByteArray() << 2 << "The parameter file could not be read.";
+    QTest::newRow("download of a set without records")
+        << QStringList{"download", "FILE", "--simulate", "--verbose"} << QByteArray("\r\n \r\n")
+        << QByteArray() << 2 << "The parameter file could not be read.";
+    QTest::newRow("download of a set with a value that is no number")
+        << QStringList{"download", "FILE", "--simulate", "--verbose"}
+        << QByteArray("\"PASS\",\"1\"\r\n\"AL1H\",\"abc\"\r\n") << QByteArray() << 2
+        << "The parameter file could not be read.";
     QTest::newRow("report from a damaged set")
         << QStringList{"report", "--from", "FILE"} << QByteArray("\"STBY\",#MAYBE#\r\n") << QByteArray() << 2
         << "The parameter file could not be read.";
@@ -517,6 +528,35 @@ void TestCliPty::badInput() {
     if (!fileBytes.isEmpty()) QCOMPARE(readFile(file), fileBytes);
     QVERIFY(!QFile::exists(QDir(work_).filePath("no")));
     QVERIFY(sentFrames(r).filter(QRegularExpression("^01 (10|12|06) ")).isEmpty());
+}
+
+// A named pipe in place of a file would hold the program in its open for ever.
+void TestCliPty::namedPipesAreRefused_data() {
+    QTest::addColumn<QString>("pipe"); // the file of the data folder (or the set) made a pipe
+    QTest::addColumn<QString>("says");
+    QTest::newRow("parameter set") << "set.wnk"
+                                   << "The parameter file could not be read.";
+    QTest::newRow("definition file") << kDefinitionFileName
+                                     << "Definition file is damaged or can't be read: WNKG049.dat";
+    QTest::newRow("message file") << kMessageFileName << "MsgFileWNK.dat";
+}
+
+void TestCliPty::namedPipesAreRefused() {
+    QFETCH(QString, pipe);
+    QFETCH(QString, says);
+    const QString data = QDir(work_).filePath("data");
+    QVERIFY(QDir().mkpath(data));
+    for (const QString& name : {kMessageFileName, kDefinitionFileName})
+        if (name != pipe) QVERIFY(copyInto(data, name));
+    const QString set = QDir(work_).filePath("set.wnk");
+    if (pipe != "set.wnk") QVERIFY(writeFile(set, "\"PASS\",\"1\"\r\n"));
+    const QString path = pipe == "set.wnk" ? set : QDir(data).filePath(pipe);
+    QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+
+    const CliResult r = RunCli({"--data-dir", data, "show", set}, work_, 20000);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.errText().contains(says), qPrintable(r.errText()));
 }
 
 void TestCliPty::missingPort() {

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace wnk;
 using namespace wnk::editor;
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void damagedFile_data();
     void damagedFile();
     void missingFile();
+    void namedPipeIsRefused();
     void failedSaveKeepsThePreviousFile();
     void saveIntoAMissingFolder();
 };
@@ -309,6 +311,18 @@ void TestParameterSetFile::damagedFile_data() {
                                                   << "77";
     QTest::newRow("pair value that is no logical") << first + "\":PMV\",\"on\"\r\n"
                                                    << "77";
+    QTest::newRow("no records at all") << QByteArray() << "0";
+    QTest::newRow("blank lines only") << QByteArray("\r\n  \r\n\r\n") << "0";
+    QTest::newRow("text that is no number") << first + "\"AL1H\",\"abc\"\r\n\":::I\",\"1\"\r\n"
+                                            << "77";
+    QTest::newRow("number with letters after it") << first + "\"AL1H\",\"12abc\"\r\n"
+                                                  << "77";
+    QTest::newRow("hexadecimal word with a wrong digit") << first + "\"DP01\",\"12G4\"\r\n"
+                                                         << "77";
+    QTest::newRow("hours that are no number") << first + "\"TM1R\",\"x\"\r\n\"TM1R\",\"5\"\r\n"
+                                              << "77";
+    QTest::newRow("minutes that are no number") << first + "\"TM1R\",\"1\"\r\n\"TM1R\",\"five\"\r\n"
+                                                << "77";
     QByteArray binary = first;
     binary += QByteArray("\x00\x01\x02\xFF\"x\",", 7);
     QTest::newRow("binary") << binary << "0";
@@ -336,6 +350,18 @@ void TestParameterSetFile::missingFile() {
     x.form.setText(x.text("PASS"), "55");
     x.load(x.path("missing.wnk"));
     QCOMPARE(x.asked(), QStringList{"M20"});
+    QCOMPARE(x.param("PASS").Value, 0); // no commit after a failure
+    QVERIFY(x.hooks.enabled);
+}
+
+void TestParameterSetFile::namedPipeIsRefused() {
+    // Opening a pipe for reading would wait for a writer that never comes.
+    FileFixture x;
+    const QString pipe = x.path("pipe.wnk");
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    x.form.setText(x.text("PASS"), "55");
+    x.load(pipe);
+    QCOMPARE(x.asked(), QStringList{"M19"});
     QCOMPARE(x.param("PASS").Value, 0); // no commit after a failure
     QVERIFY(x.hooks.enabled);
 }
