@@ -236,6 +236,11 @@ int CliRun::upload() {
 }
 
 int CliRun::download() {
+    // The file is checked before the line is used. Then, as the window program
+    // holds an upload, the controller's set is read and the file applied over it:
+    // a parameter the file does not name keeps the controller's value.
+    if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
+    if (const int code = uploadIntoEditor(); code >= 0) return code;
     if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
     answers_.clear();
     const int result = DownloadCommand(app_, &form_, progress_, !options_.noFix);

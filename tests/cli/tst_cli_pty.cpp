@@ -149,6 +149,9 @@ private Q_SLOTS:
     void downloadReachesMemory_data();
     void downloadReachesMemory();
     void limitedValues();
+    void downloadKeepsWhatTheFileDoesNotName();
+    void linkSettingsAreNeverWritten_data();
+    void linkSettingsAreNeverWritten();
     void fix_data();
     void fix();
     void report();
@@ -322,7 +325,9 @@ void TestCliPty::limitedValues() {
     const qsizetype entry = err.indexOf("is out of range (limited value)");
     const qsizetype question = err.indexOf("Write the limited values to the controller? [No]");
     QVERIFY2(head >= 0 && head < entry && entry < question, qPrintable(err));
-    QVERIFY(!err.contains(QRegularExpression(" > 01 (10|12) "))); // no write frame of any kind
+    // No write frame of any kind (the controller's set is read first: block reads go out).
+    QVERIFY(!err.contains(QRegularExpression(" > 01 (10|12 [0-9A-F]{2} [0-9A-F]{2} F8 64 57 57) ")));
+    QVERIFY(err.contains(QRegularExpression(" > 01 12 [0-9A-F]{2} [0-9A-F]{2} F8 64 52 52 ")));
     QCOMPARE(ReadMemory(true, sim.device(), 1, 256, 640), before);
 
     // Accepted: the limited value goes out in its limited form.
@@ -330,6 +335,64 @@ void TestCliPty::limitedValues() {
     QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
     QVERIFY(r.errText().contains("[Yes]"));
     QCOMPARE(ReadMemory(true, sim.device(), 1, 336, 2).toHex(), QByteArray("0078")); // 120
+}
+
+// The controller's set is read first and the file applied over it: what the
+// file does not name keeps the controller's value, not the definitions' default.
+void TestCliPty::downloadKeepsWhatTheFileDoesNotName() {
+    // Controllers whose cycle time starts at 50 s; the definitions say 20.
+    const QString simData = QDir(work_).filePath("sim");
+    QVERIFY(QDir().mkpath(simData));
+    QByteArray map = readFile(QDir(test::dataDir()).filePath(kDefinitionFileName));
+    const QByteArray cycle = "\":TC1\",\"CYCLE_T1\",2,0,0,0,0,1,120,336,0,";
+    QVERIFY(map.contains(cycle + "20\r\n"));
+    map.replace(cycle + "20\r\n", cycle + "50\r\n");
+    QVERIFY(writeFile(QDir(simData).filePath(kDefinitionFileName), map));
+    test::SimProcess sim({"--stations", "1", "--data-dir", simData});
+    QVERIFY(!sim.device().isEmpty());
+    const QByteArray before = ReadMemory(true, sim.device(), 1, 256, 640);
+    QCOMPARE(before.mid(336 - 256, 2).toHex(), QByteArray("0032"));
+
+    const QString partial = QDir(work_).filePath("partial.wnk");
+    QVERIFY(writeFile(partial, "\"PASS\",\"4321\"\r\n"));
+    const CliResult r = RunCli(
+        {"--data-dir", test::dataDir(), "--port", sim.device(), "download", partial, "--no-fix"}, work_);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QByteArray expected = before;
+    expected.replace(288 - 256, 2, QByteArray::fromHex("10e1"));
+    QCOMPARE(ReadMemory(true, sim.device(), 1, 256, 640).toHex(), expected.toHex());
+}
+
+// MODBUS: the station number (address 758) and the protocol selector (760) of a
+// set are never written, by the download or the multi-station run; the other
+// change is. (Every station number of the table runs through the window
+// program's and the core's tests on the in-process line; here each path once.)
+void TestCliPty::linkSettingsAreNeverWritten_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("stationNo");
+    QTest::newRow("download --accept-limited, 300")
+        << QStringList{"download", "FILE", "--station", "2", "--accept-limited", "--no-fix"}
+        << QByteArray("300");
+    QTest::newRow("download --accept-limited, empty")
+        << QStringList{"download", "FILE", "--station", "2", "--accept-limited", "--no-fix"} << QByteArray();
+    QTest::newRow("multi, 0") << QStringList{"multi", "FILE", "--stations", "2"} << QByteArray("0");
+}
+
+void TestCliPty::linkSettingsAreNeverWritten() {
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, stationNo);
+    test::SimProcess sim({"--stations", "1-2"});
+    QVERIFY(!sim.device().isEmpty());
+    const QString file = QDir(work_).filePath("link.wnk");
+    QVERIFY(writeFile(file, "\"STNO\",\"" + stationNo + "\"\r\n\"PCOL\",#FALSE#\r\n\"PASS\",\"2468\"\r\n"));
+    const QByteArray before = ReadMemory(true, sim.device(), 2, 758, 4);
+
+    const CliResult r = RunCli(QStringList{"--data-dir", test::dataDir(), "--port", sim.device()} +
+                                   command.replaceInStrings(QRegularExpression("^FILE$"), file),
+                               work_);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QCOMPARE(ReadMemory(true, sim.device(), 2, 288, 2).toHex(), QByteArray("09a4")); // 2468
+    QCOMPARE(ReadMemory(true, sim.device(), 2, 758, 4).toHex(), before.toHex());
 }
 
 void TestCliPty::fix_data() {
