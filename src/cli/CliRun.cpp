@@ -328,8 +328,9 @@ int CliRun::multi() {
     for (int n : options_.stations) {
         view.setTicked(n - 1, true);
         form.CheckClicked(n - 1);
+        // Refused once is enough.
+        if (answers_.wasShown(msg::TooManyStations)) return kExitUsage;
     }
-    if (answers_.wasShown(msg::TooManyStations)) return kExitUsage;
 
     // Every listed station's record gets the set, as the user would load it after
     // choosing each station; the edited station last, so the editor shows it.

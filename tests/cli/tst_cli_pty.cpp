@@ -162,6 +162,7 @@ private Q_SLOTS:
     void badInput();
     void namedPipesAreRefused_data();
     void namedPipesAreRefused();
+    void tooManyStationsSaidOnce();
     void missingPort();
     void help();
     void simulatedLine();
@@ -620,6 +621,15 @@ void TestCliPty::namedPipesAreRefused() {
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.errText().contains(says), qPrintable(r.errText()));
+}
+
+void TestCliPty::tooManyStationsSaidOnce() {
+    const QString file = QDir(work_).filePath("set.wnk");
+    QVERIFY(writeFile(file, "\"PASS\",\"1\"\r\n"));
+    const CliResult r =
+        RunCli({"--data-dir", test::dataDir(), "--simulate", "multi", file, "--stations", "1-40"}, work_);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.errText().count("At most 31 stations can be selected."), 1);
 }
 
 void TestCliPty::missingPort() {
