@@ -236,6 +236,11 @@ int CliRun::upload() {
 }
 
 int CliRun::download() {
+    // The file is checked before the line is used. Then, as the window program
+    // holds an upload, the controller's set is read and the file applied over it:
+    // a parameter the file does not name keeps the controller's value.
+    if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
+    if (const int code = uploadIntoEditor(); code >= 0) return code;
     if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
     answers_.clear();
     const int result = DownloadCommand(app_, &form_, progress_, !options_.noFix);
@@ -323,8 +328,9 @@ int CliRun::multi() {
     for (int n : options_.stations) {
         view.setTicked(n - 1, true);
         form.CheckClicked(n - 1);
+        // Refused once is enough.
+        if (answers_.wasShown(msg::TooManyStations)) return kExitUsage;
     }
-    if (answers_.wasShown(msg::TooManyStations)) return kExitUsage;
 
     // Every listed station's record gets the set, as the user would load it after
     // choosing each station; the edited station last, so the editor shows it.

@@ -232,9 +232,7 @@ void detail::CheckTextEditNow(AppContext& app, EditorSurface& form, ControlRef f
     if (!IsKnown(app, p)) return; // a field of no parameter stores nothing
     ParamRecord& param = Param(app, p);
     const QString text = form.text(field);
-    const bool valid =
-        param.DataType == 8 ? ReadHexText(text, true).has_value() : ReadDecimalText(text, true).has_value();
-    if (!valid) {
+    if (!IsParamNumberText(param.DataType, text)) {
         app.showMessage(msg::NotANumber);
     } else {
         const bool quietly = app.settings.DownloadActive;

@@ -63,7 +63,9 @@ void commitBox(AppContext& app, EditorSurface& form, const CodeIndex& codes, Con
         param.Value = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
         ClampToLimits(app, param.Value, param.HighLimit, param.LowLimit);
     }
-    if (quiet) return;
+    // A disabled control (the link settings in MODBUS mode) is never written:
+    // neither marked nor reported.
+    if (quiet || !form.isEnabled(box)) return;
     if (app.values.LimitFlag == 0) {
         param.ChangeMark = kTrue16;
     } else {
@@ -191,9 +193,9 @@ void CommitEditor(AppContext& app, EditorSurface& form, bool quiet) {
         ClampToLimits(app, index, param.HighLimit, param.LowLimit);
         // The chosen entry is stored even beyond the limits; the report tells.
         param.Value = index;
-        if (quiet) return;
+        if (quiet || !form.isEnabled(c)) return;
         if (app.values.LimitFlag != 0)
-            AppendLimitError(app, param.Code.trimmedQString(), app.message(msg::LimitedValue), form);
+            reportLimited(app, form, p, LimitErrorEntry{LimitEntryKind::List, static_cast<int16_t>(c.index)});
         else
             param.ChangeMark = kTrue16;
     });
@@ -204,7 +206,7 @@ void CommitEditor(AppContext& app, EditorSurface& form, bool quiet) {
         if (!IsKnown(app, p)) return;
         ParamRecord& param = Param(app, p);
         param.Value = form.isChecked(c) ? 1 : 0;
-        if (!quiet) param.ChangeMark = kTrue16;
+        if (!quiet && form.isEnabled(c)) param.ChangeMark = kTrue16;
     });
 }
 
@@ -260,6 +262,10 @@ void ExcludeCommParams(AppContext& app) {
         Param(app, p).ChangeMark = kFalse16;
         app.settings.CommParamIndexes[static_cast<std::size_t>(commSlots[k])] = static_cast<int16_t>(p);
     }
+    // The protocol selector is a link setting too: written, it would switch the
+    // controller to the other protocol. It has no slot of its own.
+    const int protocol = FindParamByCode(app.current(), "PCOL");
+    if (IsKnown(app, protocol)) Param(app, protocol).ChangeMark = kFalse16;
 }
 
 void ResetLimitReport(AppContext& app) {
@@ -278,15 +284,29 @@ void RecheckLimitedValues(AppContext& app, EditorSurface& form) {
     for (const LimitErrorEntry& entry : entries) {
         if (entry.kind == LimitEntryKind::TextBox) {
             const ControlRef box{ControlArray::Text1, entry.index};
-            if (!form.exists(box)) continue;
+            // A disabled control is never written, so it is not checked again either.
+            if (!form.exists(box) || !form.isEnabled(box)) continue;
             CheckTextEditNow(app, form, box);
             const int p = FindParamByCode(app.current(), CodeOf(form.tag(box)).view());
             if (IsKnown(app, p)) Param(app, p).ChangeMark = kTrue16;
             continue;
         }
+        if (entry.kind == LimitEntryKind::List) {
+            const ControlRef list{ControlArray::Combo1, entry.index};
+            if (!form.exists(list) || !form.isEnabled(list)) continue;
+            const int p = FindParamByCode(app.current(), CodeOf(form.tag(list)).view());
+            if (!IsKnown(app, p)) continue;
+            // The table value is limited and the list shows it; it follows as a
+            // chosen entry does.
+            ShowListValueAt(app, form, list, p);
+            AfterParamEdit(app, form, p);
+            RefreshParamMarks(app, form, p);
+            Param(app, p).ChangeMark = kTrue16;
+            continue;
+        }
         const ControlRef hours{ControlArray::TimeH, entry.index};
         const ControlRef minutes{ControlArray::TimeM, entry.index};
-        if (!form.exists(hours)) continue;
+        if (!form.exists(hours) || !form.isEnabled(hours)) continue;
         const int p = FindParamByCode(app.current(), CodeOf(form.tag(hours)).view());
         if (!IsKnown(app, p)) continue;
         ParamRecord& param = Param(app, p);
@@ -322,6 +342,15 @@ std::optional<RecordTarget> FindRecordTarget(const EditorSurface& form, QStringV
     });
     if (pairs.indexes.empty()) return std::nullopt;
     return pairs;
+}
+
+bool IsFieldText(AppContext& app, const EditorSurface& form, ControlRef field, const QString& text) {
+    if (text.trimmed().isEmpty()) return true;
+    const int p = FindParamByCode(app.current(), CodeOf(form.tag(field)).view());
+    if (!IsKnown(app, p)) return true;
+    // Hours and minutes are decimal whatever the parameter's kind.
+    const uint8_t dataType = field.array == ControlArray::Text1 ? Param(app, p).DataType : 0;
+    return IsParamNumberText(dataType, text);
 }
 
 // ---- internal forms -------------------------------------------------------------

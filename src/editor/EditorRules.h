@@ -43,7 +43,8 @@ int32_t CrossLimit(AppContext& app, int32_t value, const EditorSurface& form, Co
 
 // Stores every shown value into the table (text boxes, hour boxes of the editor,
 // lists, option pairs). Unless quiet, values within their limits are marked for
-// download and limited ones go to the limit report.
+// download and limited ones go to the limit report; a disabled control is
+// neither marked nor reported.
 void CommitEditor(AppContext& app, EditorSurface& form, bool quiet);
 
 // One line of the limit report: a blank, "*", a double quote, the caption of the
@@ -62,7 +63,8 @@ bool HasChangedValues(AppContext& app, EditorSurface& form);
 // Every Value back to its ReadValue, every mark cleared.
 void RevertValues(AppContext& app);
 // In MODBUS mode: unmarks "STNO", ":COM", "COM1", ":SCC" and remembers their
-// indexes in CommParamIndexes, so a download never changes the link it runs on.
+// indexes in CommParamIndexes, and unmarks the protocol selector "PCOL", so a
+// download never changes the link it runs on.
 void ExcludeCommParams(AppContext& app);
 
 // The download's preparation of the report: no error found, the text message 7
@@ -72,8 +74,9 @@ void ResetLimitReport(AppContext& app);
 void ClearLimitErrorIndexes(AppContext& app, int first, int last);
 // The download's second look at every limited control of the current station,
 // each as its own kind, with DownloadActive set by the caller: a text box gets
-// the text-box check, an hour box its time limited to the parameter's limits.
-// Each checked parameter is then marked, so that the limited values are written.
+// the text-box check, an hour box its time limited to the parameter's limits, a
+// list the limited value as its selection. Each checked parameter is then marked,
+// so that the limited values are written. Disabled controls are passed by.
 void RecheckLimitedValues(AppContext& app, EditorSurface& form);
 
 // Where a record of a parameter set file goes. A logical record (#TRUE#/#FALSE#)
@@ -86,5 +89,10 @@ struct RecordTarget {
     std::vector<int> indexes;                 // one, or every visible pair for OnButton
 };
 std::optional<RecordTarget> FindRecordTarget(const EditorSurface& form, QStringView code, bool logical);
+
+// Whether a text read from a parameter set file can stand in a text or time
+// field: blank, or a number as the field's parameter takes it (hexadecimal for
+// DataType 8 text boxes). A field of no known parameter takes any text.
+bool IsFieldText(AppContext& app, const EditorSurface& form, ControlRef field, const QString& text);
 
 } // namespace wnk::editor

@@ -17,9 +17,10 @@ constexpr int kLimitReportStations = 257;
 // A station's list never holds more entries than the table has parameters.
 constexpr int kLimitIndexCapacity = 501;
 
-// Which control array an entry of the limit report names: a text box (Text1) or
-// an hour box (Time_h). The download re-checks each entry as its own kind.
-enum class LimitEntryKind : uint8_t { TextBox, HourBox };
+// Which control array an entry of the limit report names: a text box (Text1), an
+// hour box (Time_h) or a list (Combo1). The download re-checks each entry as its
+// own kind.
+enum class LimitEntryKind : uint8_t { TextBox, HourBox, List };
 
 struct LimitErrorEntry {
     LimitEntryKind kind = LimitEntryKind::TextBox;

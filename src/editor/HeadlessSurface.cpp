@@ -2,15 +2,6 @@
 
 namespace wnk::editor {
 
-namespace {
-
-bool isTextField(ControlArray array) {
-    return array == ControlArray::Text1 || array == ControlArray::TimeH || array == ControlArray::TimeM ||
-           array == ControlArray::Pilc;
-}
-
-} // namespace
-
 HeadlessSurface::HeadlessSurface(const EditorLayout& layout, const QString& formTag) : formTag_(formTag) {
     for (const PageLayout& p : layout.pages) {
         if (p.index >= static_cast<int>(pageVisible_.size()))
@@ -81,10 +72,8 @@ QString HeadlessSurface::text(ControlRef c) const {
 }
 
 void HeadlessSurface::setText(ControlRef c, const QString& text) {
-    Control* s = find(c);
-    if (!s) return;
-    // A text field takes no more than its maximum length, as a typed one would.
-    s->text = isTextField(c.array) && s->maxLength > 0 ? text.left(s->maxLength) : text;
+    // The maximum length limits typing only: a text set by the program is kept whole.
+    if (Control* s = find(c)) s->text = text;
 }
 
 int HeadlessSurface::listIndex(ControlRef c) const {

@@ -100,25 +100,33 @@ QByteArray ParameterSetBytes(const EditorSurface& form) {
     return out;
 }
 
-ApplyResult ApplyParameterSet(EditorSurface& form, const QByteArray& bytes) {
+ApplyResult ApplyParameterSet(AppContext& app, EditorSurface& form, const QByteArray& bytes) {
     if (!LooksLikeText(bytes)) return ApplyResult::Damaged;
     FieldReader reader(bytes);
     bool damaged = false;
+    int records = 0;
+    // A text that is no number would be taken as 0: the file is damaged.
+    const auto setNumber = [&](ControlRef field, const Field& value) {
+        const QString text = ValueText(value);
+        if (!editor::IsFieldText(app, form, field, text)) return false;
+        form.setText(field, text);
+        return true;
+    };
     while (const auto record = NextRecord(reader, damaged)) {
+        ++records;
         const bool logical = record->value.kind == Field::Kind::Bool;
         const auto target = editor::FindRecordTarget(form, record->code.toQString(), logical);
         if (!target) continue;
         const int k = target->indexes.front();
         switch (target->array) {
         case ControlArray::Text1:
-            form.setText({ControlArray::Text1, k}, ValueText(record->value));
+            if (!setNumber({ControlArray::Text1, k}, record->value)) return ApplyResult::Damaged;
             break;
         case ControlArray::TimeH: {
-            form.setText({ControlArray::TimeH, k}, ValueText(record->value));
+            if (!setNumber({ControlArray::TimeH, k}, record->value)) return ApplyResult::Damaged;
             // The minutes follow as the next record, whatever its code.
             const auto minutes = NextRecord(reader, damaged);
-            if (!minutes) return ApplyResult::Damaged;
-            form.setText({ControlArray::TimeM, k}, ValueText(minutes->value));
+            if (!minutes || !setNumber({ControlArray::TimeM, k}, minutes->value)) return ApplyResult::Damaged;
             break;
         }
         case ControlArray::Combo1: {
@@ -139,7 +147,8 @@ ApplyResult ApplyParameterSet(EditorSurface& form, const QByteArray& bytes) {
         }
         }
     }
-    return damaged ? ApplyResult::Damaged : ApplyResult::Done;
+    // A file without a single record is no parameter set.
+    return damaged || records == 0 ? ApplyResult::Damaged : ApplyResult::Done;
 }
 
 void SaveParameterSet(AppContext& app, EditorSurface& form, const AskFileName& askName) {
@@ -161,12 +170,14 @@ void LoadParameterSet(AppContext& app, EditorSurface& form, const AskFileName& a
         QFile file(name);
         if (!QFileInfo::exists(name)) {
             failure = msg::FileNotFound;
-        } else if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxParameterSetFileSize) {
+        } else if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly) ||
+                   file.size() > kMaxParameterSetFileSize) {
+            // Opening a named pipe or a device would wait for a writer: only regular files are read.
             failure = msg::ReadFailed;
         } else {
             const QByteArray bytes = file.read(kMaxParameterSetFileSize + 1);
             if (bytes.size() > kMaxParameterSetFileSize || file.error() != QFileDevice::NoError ||
-                ApplyParameterSet(form, bytes) != ApplyResult::Done)
+                ApplyParameterSet(app, form, bytes) != ApplyResult::Done)
                 failure = msg::ReadFailed;
         }
     }

@@ -44,9 +44,11 @@ QByteArray ParameterSetBytes(const editor::EditorSurface& form);
 enum class ApplyResult { Done, Damaged };
 // Puts the records into the form's visible controls; records whose code names
 // no visible control are skipped. Stops at the first record that cannot be taken
-// (a cut record, a time without its minutes, a list index the list refuses, a
-// value that is no logical for an option pair); what was applied stays.
-ApplyResult ApplyParameterSet(editor::EditorSurface& form, const QByteArray& bytes);
+// (a cut record, a time without its minutes, a text or time that is no number
+// for its parameter, a list index the list refuses, a value that is no logical
+// for an option pair); what was applied stays. Data without a single record is
+// damaged as well.
+ApplyResult ApplyParameterSet(AppContext& app, editor::EditorSurface& form, const QByteArray& bytes);
 
 // Asks for a name; a ".wnk" name is written (atomically: a failed save shows
 // message 18 and leaves the previous file as it was). Any other name writes
@@ -55,8 +57,8 @@ void SaveParameterSet(AppContext& app, editor::EditorSurface& form, const AskFil
 
 // Asks for a name; a ".wnk" file is read into the editor, then the editor is
 // committed quietly and its rows refreshed (also when no file was read). A
-// missing file shows message 20; any other failure message 19, keeping what was
-// applied and skipping the commit.
+// missing file shows message 20; any other failure (a name that is no regular
+// file included) message 19, keeping what was applied and skipping the commit.
 void LoadParameterSet(AppContext& app, editor::EditorSurface& form, const AskFileName& askName);
 
 } // namespace wnk

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -86,7 +87,8 @@ bool readDefinitions(AppContext& app, const QString& fileName, ReadMode mode) {
 
     QFile file(QDir(app.settings.AppDir).filePath(fileName));
     if (!file.exists()) return report(msg::DefinitionMissing);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDefinitionFileSize)
+    // Opening a named pipe or a device would wait for a writer: only regular files are read.
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxDefinitionFileSize)
         return report(msg::DefinitionDamaged);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return report(msg::DefinitionDamaged);

@@ -90,26 +90,58 @@ QString ReportTemplatePath(const AppContext& app, bool adjustMode) {
 }
 
 QString FillReportLine(AppContext& app, const QString& line, const ReportStamp& stamp) {
-    QString text = line;
+    // The line as filled so far is out followed by line from i on; one pass over
+    // it, so that a long line with many fields costs no copy per field. Positions
+    // (q, p) count in that text.
+    QString out;
+    qsizetype i = 0;
+    const auto size = [&] { return out.size() + line.size() - i; };
+    const auto at = [&](qsizetype x) { return x < out.size() ? out.at(x) : line.at(i + x - out.size()); };
+    const auto findQuote = [&](qsizetype from) -> qsizetype {
+        if (from < out.size()) {
+            const qsizetype q = out.indexOf(u'"', from);
+            if (q >= 0) return q;
+            from = out.size();
+        }
+        const qsizetype q = line.indexOf(u'"', i + from - out.size());
+        return q < 0 ? -1 : out.size() + q - i;
+    };
+
     qsizetype p = 0; // scan position, 0-based
     for (;;) {
-        const qsizetype q = text.indexOf(u'"', p);
+        const qsizetype q = findQuote(p);
         if (q < 0) break;
-        if (q + kFieldWidth - 1 >= text.size() || text.at(q + kFieldWidth - 1) != u'"') {
+        if (q + kFieldWidth - 1 >= size() || at(q + kFieldWidth - 1) != u'"') {
             p = q + 1;
             continue;
         }
-        const QString value = PlaceholderValue(app, text.mid(q + 1, 4), stamp);
-        QString base = text;
-        base.replace(q, kFieldWidth, QString(kFieldWidth, u' '));
-        // Keep the base's last w columns: the text after the field moves one column
-        // left, and a value longer than five characters covers the first columns of
-        // it; at the line's end the value is all that is left.
-        const qsizetype w = std::max<qsizetype>(0, base.size() - (q + 1) - value.size());
-        text = base.left(q) + value + base.right(w);
+        QString code(4, Qt::Uninitialized);
+        for (qsizetype k = 0; k < 4; ++k) code[k] = at(q + 1 + k);
+        const QString value = PlaceholderValue(app, code, stamp);
+        // The field becomes the value, padded to five columns: the text after the
+        // field moves one column left, and a value longer than five characters
+        // covers the first columns of it; at the line's end the value is all that
+        // is left.
+        const qsizetype covered = q + 1 + std::max<qsizetype>(kFieldWidth - 1, value.size());
+        const qsizetype resume = std::min(size(), covered);
+        QString kept; // what stays of out after the covered part
+        qsizetype next = i;
+        if (resume < out.size())
+            kept = out.mid(resume);
+        else
+            next = i + resume - out.size();
+        if (q < out.size())
+            out.truncate(q);
+        else
+            out += QStringView(line).mid(i, q - out.size());
+        out += value;
+        out += QString(std::max<qsizetype>(0, kFieldWidth - 1 - value.size()), u' ');
+        out += kept;
+        i = next;
         p = q + kFieldWidth;
     }
-    return text;
+    out += QStringView(line).mid(i);
+    return out;
 }
 
 QString BuildReport(AppContext& app, bool adjustMode, const ReportStamp& stamp) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace wnk {
 
@@ -40,7 +41,8 @@ std::array<QString, kMessageFileEntries> ParseMessageFile(const QByteArray& byte
 
 void ReadMessageFile(AppContext& app) {
     QFile file(QDir(app.settings.AppDir).filePath(kMessageFileName));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opening a named pipe or a device would wait for a writer: only regular files are read.
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
         app.settings.MessageFileFailed = true;
         app.answers().ask(
             Prompt{QStringLiteral("MsgFileWNK.dat file Error"), Buttons::Ok, Icon::None, QString()});

@@ -11,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace wnk::ui {
 
 using editor::ControlArray;
@@ -156,10 +158,15 @@ void WNK00Form1::Surface::setText(ControlRef c, const QString& text) {
     case ControlArray::TimeM:
     case ControlArray::Pilc: {
         auto* e = static_cast<QLineEdit*>(w);
-        if (e->text() != text) {
-            const QSignalBlocker quiet(e);
-            e->setText(text); // cut to the field's maximum length, as typing would
-        }
+        const QSignalBlocker quiet(e);
+        // The maximum length limits typing and pasting only: a text set here is
+        // kept whole (setText cuts at the widget's limit), and a field showing a
+        // longer text takes no more characters than it holds.
+        const int designed = maxLength(c);
+        const int limit = designed > 0 ? std::max(designed, static_cast<int>(text.size())) : e->maxLength();
+        if (e->maxLength() < limit) e->setMaxLength(limit);
+        if (e->text() != text) e->setText(text);
+        if (e->maxLength() != limit) e->setMaxLength(limit);
         break;
     }
     case ControlArray::Combo1: {
@@ -317,8 +324,8 @@ void WNK00Form1::Surface::setToolTip(ControlRef c, const QString& toolTip) {
 }
 
 int WNK00Form1::Surface::maxLength(ControlRef c) const {
-    if (auto* e = qobject_cast<const QLineEdit*>(at(c))) return e->maxLength();
-    const editor::ControlLayout* l = form_.layout_.control(c.array, c.index);
+    // The designed length: the widget's own is raised while it shows a longer text.
+    const editor::ControlLayout* l = at(c) ? form_.layout_.control(c.array, c.index) : nullptr;
     return l ? l->maxLength : 0;
 }
 

@@ -247,6 +247,10 @@ QString FormatParamValue(AppContext& app, int index) {
     }
 }
 
+bool IsParamNumberText(uint8_t dataType, const QString& text) {
+    return dataType == 8 ? ReadHexText(text, true).has_value() : ReadDecimalText(text, true).has_value();
+}
+
 int32_t ParseParamValue(AppContext& app, const QString& text, int index) {
     StationRecord& s = app.current();
     if (!IsParamIndex(s, index)) {

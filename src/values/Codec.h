@@ -41,4 +41,8 @@ QString FormatParamValue(AppContext& app, int index);
 // LimitFlag and LimitedValue. An index outside the table gives 0 with LimitFlag 0.
 int32_t ParseParamValue(AppContext& app, const QString& text, int index);
 
+// Whether a text is a number as a parameter's field takes it: hexadecimal digits
+// for DataType 8, a decimal number otherwise (blanks around it allowed).
+bool IsParamNumberText(uint8_t dataType, const QString& text);
+
 } // namespace wnk

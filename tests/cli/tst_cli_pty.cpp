@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace wnk;
 using test::CliResult;
 using test::RunCli;
@@ -147,6 +149,9 @@ private Q_SLOTS:
     void downloadReachesMemory_data();
     void downloadReachesMemory();
     void limitedValues();
+    void downloadKeepsWhatTheFileDoesNotName();
+    void linkSettingsAreNeverWritten_data();
+    void linkSettingsAreNeverWritten();
     void fix_data();
     void fix();
     void report();
@@ -158,6 +163,9 @@ private Q_SLOTS:
 
     void badInput_data();
     void badInput();
+    void namedPipesAreRefused_data();
+    void namedPipesAreRefused();
+    void tooManyStationsSaidOnce();
     void missingPort();
     void help();
     void simulatedLine();
@@ -321,7 +329,9 @@ void TestCliPty::limitedValues() {
     const qsizetype entry = err.indexOf("is out of range (limited value)");
     const qsizetype question = err.indexOf("Write the limited values to the controller? [No]");
     QVERIFY2(head >= 0 && head < entry && entry < question, qPrintable(err));
-    QVERIFY(!err.contains(QRegularExpression(" > 01 (10|12) "))); // no write frame of any kind
+    // No write frame of any kind (the controller's set is read first: block reads go out).
+    QVERIFY(!err.contains(QRegularExpression(" > 01 (10|12 [0-9A-F]{2} [0-9A-F]{2} F8 64 57 57) ")));
+    QVERIFY(err.contains(QRegularExpression(" > 01 12 [0-9A-F]{2} [0-9A-F]{2} F8 64 52 52 ")));
     QCOMPARE(ReadMemory(true, sim.device(), 1, 256, 640), before);
 
     // Accepted: the limited value goes out in its limited form.
@@ -329,6 +339,64 @@ void TestCliPty::limitedValues() {
     QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
     QVERIFY(r.errText().contains("[Yes]"));
     QCOMPARE(ReadMemory(true, sim.device(), 1, 336, 2).toHex(), QByteArray("0078")); // 120
+}
+
+// The controller's set is read first and the file applied over it: what the
+// file does not name keeps the controller's value, not the definitions' default.
+void TestCliPty::downloadKeepsWhatTheFileDoesNotName() {
+    // Controllers whose cycle time starts at 50 s; the definitions say 20.
+    const QString simData = QDir(work_).filePath("sim");
+    QVERIFY(QDir().mkpath(simData));
+    QByteArray map = readFile(QDir(test::dataDir()).filePath(kDefinitionFileName));
+    const QByteArray cycle = "\":TC1\",\"CYCLE_T1\",2,0,0,0,0,1,120,336,0,";
+    QVERIFY(map.contains(cycle + "20\r\n"));
+    map.replace(cycle + "20\r\n", cycle + "50\r\n");
+    QVERIFY(writeFile(QDir(simData).filePath(kDefinitionFileName), map));
+    test::SimProcess sim({"--stations", "1", "--data-dir", simData});
+    QVERIFY(!sim.device().isEmpty());
+    const QByteArray before = ReadMemory(true, sim.device(), 1, 256, 640);
+    QCOMPARE(before.mid(336 - 256, 2).toHex(), QByteArray("0032"));
+
+    const QString partial = QDir(work_).filePath("partial.wnk");
+    QVERIFY(writeFile(partial, "\"PASS\",\"4321\"\r\n"));
+    const CliResult r = RunCli(
+        {"--data-dir", test::dataDir(), "--port", sim.device(), "download", partial, "--no-fix"}, work_);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QByteArray expected = before;
+    expected.replace(288 - 256, 2, QByteArray::fromHex("10e1"));
+    QCOMPARE(ReadMemory(true, sim.device(), 1, 256, 640).toHex(), expected.toHex());
+}
+
+// MODBUS: the station number (address 758) and the protocol selector (760) of a
+// set are never written, by the download or the multi-station run; the other
+// change is. (Every station number of the table runs through the window
+// program's and the core's tests on the in-process line; here each path once.)
+void TestCliPty::linkSettingsAreNeverWritten_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("stationNo");
+    QTest::newRow("download --accept-limited, 300")
+        << QStringList{"download", "FILE", "--station", "2", "--accept-limited", "--no-fix"}
+        << QByteArray("300");
+    QTest::newRow("download --accept-limited, empty")
+        << QStringList{"download", "FILE", "--station", "2", "--accept-limited", "--no-fix"} << QByteArray();
+    QTest::newRow("multi, 0") << QStringList{"multi", "FILE", "--stations", "2"} << QByteArray("0");
+}
+
+void TestCliPty::linkSettingsAreNeverWritten() {
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, stationNo);
+    test::SimProcess sim({"--stations", "1-2"});
+    QVERIFY(!sim.device().isEmpty());
+    const QString file = QDir(work_).filePath("link.wnk");
+    QVERIFY(writeFile(file, "\"STNO\",\"" + stationNo + "\"\r\n\"PCOL\",#FALSE#\r\n\"PASS\",\"2468\"\r\n"));
+    const QByteArray before = ReadMemory(true, sim.device(), 2, 758, 4);
+
+    const CliResult r = RunCli(QStringList{"--data-dir", test::dataDir(), "--port", sim.device()} +
+                                   command.replaceInStrings(QRegularExpression("^FILE$"), file),
+                               work_);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QCOMPARE(ReadMemory(true, sim.device(), 2, 288, 2).toHex(), QByteArray("09a4")); // 2468
+    QCOMPARE(ReadMemory(true, sim.device(), 2, 758, 4).toHex(), before.toHex());
 }
 
 void TestCliPty::fix_data() {
@@ -513,6 +581,13 @@ void TestCliPty::badInput_data() {
     QTest::newRow("download of a damaged set (hours without minutes)")
         << QStringList{"download", "FILE", "--simulate", "--verbose"} << QByteArray("\"TM1R\",\"1\"\r\n")
         << QByteArray() << 2 << "The parameter file could not be read.";
+    QTest::newRow("download of a set without records")
+        << QStringList{"download", "FILE", "--simulate", "--verbose"} << QByteArray("\r\n \r\n")
+        << QByteArray() << 2 << "The parameter file could not be read.";
+    QTest::newRow("download of a set with a value that is no number")
+        << QStringList{"download", "FILE", "--simulate", "--verbose"}
+        << QByteArray("\"PASS\",\"1\"\r\n\"AL1H\",\"abc\"\r\n") << QByteArray() << 2
+        << "The parameter file could not be read.";
     QTest::newRow("report from a damaged set")
         << QStringList{"report", "--from", "FILE"} << QByteArray("\"STBY\",#MAYBE#\r\n") << QByteArray() << 2
         << "The parameter file could not be read.";
@@ -576,6 +651,44 @@ void TestCliPty::badInput() {
     if (!fileBytes.isEmpty()) QCOMPARE(readFile(file), fileBytes);
     QVERIFY(!QFile::exists(QDir(work_).filePath("no")));
     QVERIFY(sentFrames(r).filter(QRegularExpression("^01 (10|12|06) ")).isEmpty());
+}
+
+// A named pipe in place of a file would hold the program in its open for ever.
+void TestCliPty::namedPipesAreRefused_data() {
+    QTest::addColumn<QString>("pipe"); // the file of the data folder (or the set) made a pipe
+    QTest::addColumn<QString>("says");
+    QTest::newRow("parameter set") << "set.wnk"
+                                   << "The parameter file could not be read.";
+    QTest::newRow("definition file") << kDefinitionFileName
+                                     << "Definition file is damaged or can't be read: WNKG049.dat";
+    QTest::newRow("message file") << kMessageFileName << "MsgFileWNK.dat";
+}
+
+void TestCliPty::namedPipesAreRefused() {
+    QFETCH(QString, pipe);
+    QFETCH(QString, says);
+    const QString data = QDir(work_).filePath("data");
+    QVERIFY(QDir().mkpath(data));
+    for (const QString& name : {kMessageFileName, kDefinitionFileName})
+        if (name != pipe) QVERIFY(copyInto(data, name));
+    const QString set = QDir(work_).filePath("set.wnk");
+    if (pipe != "set.wnk") QVERIFY(writeFile(set, "\"PASS\",\"1\"\r\n"));
+    const QString path = pipe == "set.wnk" ? set : QDir(data).filePath(pipe);
+    QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+
+    const CliResult r = RunCli({"--data-dir", data, "show", set}, work_, 20000);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.errText().contains(says), qPrintable(r.errText()));
+}
+
+void TestCliPty::tooManyStationsSaidOnce() {
+    const QString file = QDir(work_).filePath("set.wnk");
+    QVERIFY(writeFile(file, "\"PASS\",\"1\"\r\n"));
+    const CliResult r =
+        RunCli({"--data-dir", test::dataDir(), "--simulate", "multi", file, "--stations", "1-40"}, work_);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.errText().count("At most 31 stations can be selected."), 1);
 }
 
 void TestCliPty::missingPort() {

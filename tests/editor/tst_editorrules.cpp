@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
+#include "values/Codec.h"
 
 using namespace wnk;
 using namespace wnk::editor;
@@ -29,6 +30,9 @@ private Q_SLOTS:
     void excludeCommParams_data();
     void excludeCommParams();
     void recheckTreatsEachEntryAsItsKind();
+    void recheckLimitsAList();
+    void linkControlsAreNeverMarked_data();
+    void linkControlsAreNeverMarked();
     void recordTargets_data();
     void recordTargets();
 };
@@ -41,8 +45,10 @@ void TestEditorRules::surfaceBehavesAsAForm() {
 
     EditorFixture e;
     const auto pass = e.text("PASS");
+    // The maximum length limits typing only: a text the program sets is kept whole.
     e.form.setText(pass, "123456");
-    QCOMPARE(e.form.text(pass), QStringLiteral("1234")); // a text field holds its maximum length
+    QCOMPARE(e.form.text(pass), QStringLiteral("123456"));
+    QCOMPARE(e.form.maxLength(pass), 4);
     const auto label = e.label("PASS");
     e.form.setText(label, "a caption longer than any field");
     QCOMPARE(e.form.text(label), QStringLiteral("a caption longer than any field"));
@@ -211,8 +217,9 @@ void TestEditorRules::commitMarksAndReports() {
     QCOMPARE(e.app().editor.LimitErrorsFound, kTrue16);
     QCOMPARE(e.app().editor.LimitErrorText, QStringLiteral("M7\r\n *\"PhC1M8\r\n *\"LoCM8\r\n"));
     const auto& list = e.app().editor.LimitErrorIndexes[0];
-    QCOMPARE(list.count(), 1); // lists have no entry
+    QCOMPARE(list.count(), 2); // a list has its entry, so that the download can limit it
     QCOMPARE(list[0], (LimitErrorEntry{LimitEntryKind::TextBox, int16_t(e.text("PHC1").index)}));
+    QCOMPARE(list[1], (LimitErrorEntry{LimitEntryKind::List, int16_t(e.list(":LOC").index)}));
 }
 
 void TestEditorRules::commitHourBoxStoresAsTyped() {
@@ -388,7 +395,8 @@ void TestEditorRules::excludeCommParams() {
             QCOMPARE(int(slots_[static_cast<std::size_t>(k)]), -1);
         }
     }
-    QCOMPARE(e.param("PCOL").ChangeMark, kTrue16);
+    // The protocol selector is a link setting as well, without a slot of its own.
+    QCOMPARE(e.param("PCOL").ChangeMark, modbus ? kFalse16 : kTrue16);
 }
 
 void TestEditorRules::recheckTreatsEachEntryAsItsKind() {
@@ -425,6 +433,74 @@ void TestEditorRules::recheckTreatsEachEntryAsItsKind() {
     QCOMPARE(e.form.text(e.text("PHC1")), QStringLiteral("105.0"));
     QCOMPARE(e.form.text(sameIndex), sameIndexText);
     QCOMPARE(e.station().Params[static_cast<std::size_t>(sameIndexParam)].ChangeMark, kFalse16);
+}
+
+void TestEditorRules::recheckLimitsAList() {
+    // Own protocol: the :COM list is enabled and takes 0..5 of its eight entries.
+    EditorFixture e;
+    QVERIFY(e.loaded);
+    ActivateEditor(e.app(), e.form);
+    ResetLimitReport(e.app());
+    e.form.setListIndex(e.list(":COM"), 7);
+    CommitEditor(e.app(), e.form, false);
+    QCOMPARE(e.param(":COM").Value, 7);
+    QCOMPARE(e.param(":COM").ChangeMark, kFalse16);
+    QVERIFY(e.app().editor.LimitErrorText.endsWith(QStringLiteral(" *\"CoMM8\r\n")));
+
+    e.app().settings.DownloadActive = true;
+    RecheckLimitedValues(e.app(), e.form);
+    QVERIFY(e.asked().isEmpty());
+    QCOMPARE(e.param(":COM").Value, 5); // written limited, and the list shows it
+    QCOMPARE(e.param(":COM").ChangeMark, kTrue16);
+    QCOMPARE(e.form.listIndex(e.list(":COM")), 5);
+}
+
+// The link settings in MODBUS mode: their controls are disabled, and a disabled
+// control is never marked, reported or checked again, whatever it shows.
+void TestEditorRules::linkControlsAreNeverMarked_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::addColumn<QString>("stationNo");
+    QTest::newRow("MODBUS, 300") << true << "300";
+    QTest::newRow("MODBUS, 0") << true << "0";
+    QTest::newRow("MODBUS, empty") << true << "";
+    QTest::newRow("MODBUS, within limits") << true << "7";
+    QTest::newRow("own protocol, 300") << false << "300";
+    QTest::newRow("own protocol, within limits") << false << "7";
+}
+
+void TestEditorRules::linkControlsAreNeverMarked() {
+    QFETCH(bool, modbus);
+    QFETCH(QString, stationNo);
+    EditorFixture e({}, modbus);
+    QVERIFY(e.loaded);
+    ActivateEditor(e.app(), e.form);
+    ResetLimitReport(e.app());
+    e.form.setText(e.text("STNO"), stationNo);
+    e.form.setListIndex(e.list(":COM"), 3);
+    e.form.setListIndex(e.list("COM1"), 1);
+    e.form.setChecked(e.off("PCOL"), true);
+    e.form.setChecked(e.off(":SCC"), true);
+    e.form.setText(e.text("PASS"), "1234");
+    CommitEditor(e.app(), e.form, false);
+
+    const bool limited = stationNo != QStringLiteral("7");
+    QCOMPARE(e.param("PCOL").Value, 0); // stored all the same
+    QCOMPARE(e.param("PASS").ChangeMark, kTrue16);
+    for (const char* code : {":COM", "COM1", "PCOL", ":SCC"})
+        QCOMPARE(e.param(code).ChangeMark, modbus ? kFalse16 : kTrue16);
+    QCOMPARE(e.param("STNO").ChangeMark, modbus || limited ? kFalse16 : kTrue16);
+    QCOMPARE(e.app().editor.LimitErrorsFound != 0, !modbus && limited);
+    QCOMPARE(e.app().editor.LimitErrorIndexes[0].count(), !modbus && limited ? 1 : 0);
+
+    // Even listed (by a commit while it was enabled), a disabled box is passed by.
+    const auto box = e.text("STNO");
+    e.app().editor.LimitErrorIndexes[0].append({LimitEntryKind::TextBox, int16_t(box.index)});
+    e.app().settings.DownloadActive = true;
+    RecheckLimitedValues(e.app(), e.form);
+    QVERIFY(e.asked().isEmpty());
+    // Own protocol: the limited number goes out limited.
+    QCOMPARE(e.param("STNO").ChangeMark, modbus ? kFalse16 : kTrue16);
+    QCOMPARE(e.form.text(box), modbus || !limited ? stationNo : FormatParamValue(e.app(), e.index("STNO")));
 }
 
 void TestEditorRules::recordTargets_data() {

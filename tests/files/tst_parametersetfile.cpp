@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace wnk;
 using namespace wnk::editor;
@@ -97,9 +98,12 @@ private Q_SLOTS:
     void loadWithoutAFileStillCommits();
     void firstVisibleAndEveryPair();
     void loadLimitsQuietly();
+    void fileTextsAreKeptWhole_data();
+    void fileTextsAreKeptWhole();
     void damagedFile_data();
     void damagedFile();
     void missingFile();
+    void namedPipeIsRefused();
     void failedSaveKeepsThePreviousFile();
     void saveIntoAMissingFolder();
 };
@@ -258,6 +262,41 @@ void TestParameterSetFile::loadLimitsQuietly() {
     QCOMPARE(x.param(":::I").ChangeMark, 0);
 }
 
+// A file's text goes into its field whole and is limited by the value's limits,
+// never cut to the field's length; a blank is taken as typed.
+void TestParameterSetFile::fileTextsAreKeptWhole_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("five digits in a four-character field") << "PASS"
+                                                           << "10000" << 9999;
+    QTest::newRow("a decimal beyond the length, rounded") << ":::I"
+                                                          << "1799.5" << 1800;
+    QTest::newRow("two decimals where one is shown") << ":::P"
+                                                     << "104.95" << 1050;
+    QTest::newRow("negative beyond the length") << "PASS"
+                                                << "-22310" << 0;
+    QTest::newRow("blank") << "PASS"
+                           << "" << 0;
+    QTest::newRow("blanks around a number") << "PASS"
+                                            << " 12 " << 12;
+    QTest::newRow("hexadecimal word") << "DP01"
+                                      << "0aBc" << 0x0ABC;
+}
+
+void TestParameterSetFile::fileTextsAreKeptWhole() {
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    FileFixture x;
+    const QByteArray c = code.toLatin1();
+    x.param(c).Value = 77;
+    x.load(x.f.writeFile("set.wnk", "\"" + c + "\",\"" + text.toLatin1() + "\"\r\n"));
+    QVERIFY(x.asked().isEmpty());
+    QCOMPARE(x.form.text(x.text(c)), text);
+    QCOMPARE(x.param(c).Value, value);
+}
+
 void TestParameterSetFile::damagedFile_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("passText"); // PASS is the first record of every file
@@ -272,6 +311,18 @@ void TestParameterSetFile::damagedFile_data() {
                                                   << "77";
     QTest::newRow("pair value that is no logical") << first + "\":PMV\",\"on\"\r\n"
                                                    << "77";
+    QTest::newRow("no records at all") << QByteArray() << "0";
+    QTest::newRow("blank lines only") << QByteArray("\r\n  \r\n\r\n") << "0";
+    QTest::newRow("text that is no number") << first + "\"AL1H\",\"abc\"\r\n\":::I\",\"1\"\r\n"
+                                            << "77";
+    QTest::newRow("number with letters after it") << first + "\"AL1H\",\"12abc\"\r\n"
+                                                  << "77";
+    QTest::newRow("hexadecimal word with a wrong digit") << first + "\"DP01\",\"12G4\"\r\n"
+                                                         << "77";
+    QTest::newRow("hours that are no number") << first + "\"TM1R\",\"x\"\r\n\"TM1R\",\"5\"\r\n"
+                                              << "77";
+    QTest::newRow("minutes that are no number") << first + "\"TM1R\",\"1\"\r\n\"TM1R\",\"five\"\r\n"
+                                                << "77";
     QByteArray binary = first;
     binary += QByteArray("\x00\x01\x02\xFF\"x\",", 7);
     QTest::newRow("binary") << binary << "0";
@@ -299,6 +350,18 @@ void TestParameterSetFile::missingFile() {
     x.form.setText(x.text("PASS"), "55");
     x.load(x.path("missing.wnk"));
     QCOMPARE(x.asked(), QStringList{"M20"});
+    QCOMPARE(x.param("PASS").Value, 0); // no commit after a failure
+    QVERIFY(x.hooks.enabled);
+}
+
+void TestParameterSetFile::namedPipeIsRefused() {
+    // Opening a pipe for reading would wait for a writer that never comes.
+    FileFixture x;
+    const QString pipe = x.path("pipe.wnk");
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    x.form.setText(x.text("PASS"), "55");
+    x.load(pipe);
+    QCOMPARE(x.asked(), QStringList{"M19"});
     QCOMPARE(x.param("PASS").Value, 0); // no commit after a failure
     QVERIFY(x.hooks.enabled);
 }

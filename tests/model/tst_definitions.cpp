@@ -2,7 +2,11 @@
 #include "model/Definitions.h"
 #include "values/Lookup.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace wnk;
 
@@ -29,6 +33,7 @@ private Q_SLOTS:
     void lastIndexZeroHoldsOneRecord();
     void errors_data();
     void errors();
+    void namedPipeIsRefused();
     void reloadKeepsValues();
     void identification_data();
     void identification();
@@ -111,6 +116,14 @@ void TestDefinitions::errors() {
         QCOMPARE(f.app.stations()[200].Params[static_cast<std::size_t>(p)].Code.view(),
                  std::string_view("AAAA"));
     }
+}
+
+void TestDefinitions::namedPipeIsRefused() {
+    // Opening a pipe for reading would wait for a writer that never comes.
+    test::Fixture f;
+    QVERIFY(mkfifo(QFile::encodeName(QDir(f.scratch.path()).filePath("WNKG049.dat")).constData(), 0600) == 0);
+    QVERIFY(!LoadDefinitions(f.app, "WNKG049.dat"));
+    QCOMPARE(f.answers.texts(), QStringList{"M40WNKG049.dat"});
 }
 
 void TestDefinitions::reloadKeepsValues() {

@@ -45,6 +45,7 @@ class TestReport : public QObject {
 private Q_SLOTS:
     void fillLine_data();
     void fillLine();
+    void longLineWithManyFields();
     void parameterCodeBeforeKeyword();
     void wholeTemplate();
     void lineEnds_data();
@@ -101,6 +102,10 @@ void TestReport::fillLine_data() {
                                       << "[0ABC ]";
     QTest::newRow("several fields in columns") << " P \"PV12\"   T \":PVT\"   H \"HEXW\""
                                                << " P 12.3    T K       H 0ABC ";
+    QTest::newRow("long value, then a field at once") << "\"LONG\"\"PV12\"|"
+                                                      << "1234567V12\"|";
+    QTest::newRow("long value up to the next field") << "\"LONG\"xy\"PV12\"z"
+                                                     << "123456712.3 z";
     QTest::newRow("empty line") << ""
                                 << "";
 }
@@ -112,6 +117,19 @@ void TestReport::fillLine() {
     QVERIFY(f.loaded);
     QCOMPARE(FillReportLine(f.app, line, kStamp), filled);
     QVERIFY(f.answers.asked().isEmpty());
+}
+
+void TestReport::longLineWithManyFields() {
+    // Each field takes one column less than its placeholder: every field of the
+    // line is filled, wherever it stands.
+    ReportFixture f;
+    QVERIFY(f.loaded);
+    QString line, filled;
+    for (int k = 0; k < 5000; ++k) {
+        line += QStringLiteral("|\"PV12\" \"HEXW\"");
+        filled += QStringLiteral("|12.3  0ABC ");
+    }
+    QCOMPARE(FillReportLine(f.app, line, kStamp), filled);
 }
 
 void TestReport::parameterCodeBeforeKeyword() {

@@ -1,7 +1,11 @@
 #include "TestSupport.h"
 #include "startup/MessageFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace wnk;
 
@@ -11,6 +15,7 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void stopsAfterEntry127();
+    void missingFileEndsStartup_data();
     void missingFileEndsStartup();
     void readsIntoTableAsLatin1();
 };
@@ -51,8 +56,19 @@ void TestMessageFile::stopsAfterEntry127() {
     QCOMPARE(entries[127], QStringLiteral("m127"));
 }
 
+void TestMessageFile::missingFileEndsStartup_data() {
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("no file") << false;
+    // Opening a pipe for reading would wait for a writer that never comes.
+    QTest::newRow("a named pipe") << true;
+}
+
 void TestMessageFile::missingFileEndsStartup() {
+    QFETCH(bool, pipe);
     test::Fixture f;
+    if (pipe)
+        QVERIFY(mkfifo(QFile::encodeName(QDir(f.scratch.path()).filePath(kMessageFileName)).constData(),
+                       0600) == 0);
     ReadMessageFile(f.app);
     QVERIFY(f.app.settings.MessageFileFailed);
     QCOMPARE(f.answers.asked().size(), 1);

@@ -1,5 +1,6 @@
 #include "MultiLineFixture.h"
 
+#include "files/ParameterSetFile.h"
 #include "transfer/MultiDownload.h"
 
 #include <QTest>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void storeNotSeenFinished();
     void typedAddressStaysWithTheForm_data();
     void typedAddressStaysWithTheForm();
+    void linkSettingsAreNeverWritten_data();
+    void linkSettingsAreNeverWritten();
     void limitReport_data();
     void limitReport();
     void breakBetweenStations_data();
@@ -299,6 +302,43 @@ void TestMultiDownload::typedAddressStaysWithTheForm() {
     QVERIFY(fx.app().comm.LastTransferOk);
     QCOMPARE(uint8_t(fx.port.written.last().at(0)), uint8_t(1));
     QCOMPARE(fx.line.station(1)->requests, 1);
+}
+
+// The station number (address 758) and the protocol selector (760) of a loaded
+// set never reach any station; the other changes do.
+void TestMultiDownload::linkSettingsAreNeverWritten_data() {
+    QTest::addColumn<QByteArray>("stationNo");
+    QTest::newRow("300") << QByteArray("300");
+    QTest::newRow("0") << QByteArray("0");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("7, within its limits") << QByteArray("7");
+}
+
+void TestMultiDownload::linkSettingsAreNeverWritten() {
+    QFETCH(QByteArray, stationNo);
+    Fx fx(2);
+    const QString file = fx.f.writeFile("link.wnk", "\"STNO\",\"" + stationNo +
+                                                        "\"\r\n\"PCOL\",#FALSE#\r\n\"PASS\",\"2468\"\r\n");
+    // Each station's record holds the set, the edited one last.
+    for (int k : {1, 0}) {
+        fx.app().settings.CurrentStation = int16_t(k);
+        fx.activateEditor();
+        LoadParameterSet(fx.app(), fx.form, [&](const FileNameRequest&) { return file; });
+        QCOMPARE(fx.param(k, "PCOL").Value, 0);
+    }
+    fx.tick(0);
+    fx.tick(1);
+    QByteArray before[3];
+    for (int a : {1, 2}) before[a] = fx.line.station(a)->bytes(758, 4);
+
+    fx.multi.StartClicked(&fx.form);
+
+    QCOMPARE(fx.asked(), QStringList({"M27", "M30"}));
+    for (int a : {1, 2}) {
+        QCOMPARE(fx.view.marks[a - 1], kGreen);
+        QCOMPARE(fx.word(a, "PASS"), 2468);
+        QCOMPARE(fx.line.station(a)->bytes(758, 4), before[a]);
+    }
 }
 
 // A value beyond its limits is reported once, before the line is used.

@@ -6,6 +6,8 @@
 #include "transfer/Transfer.h"
 #include "values/Codec.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace wnk;
@@ -65,6 +67,11 @@ private Q_SLOTS:
     void limitedValues_data();
     void limitedValues();
     void limitedHourBoxIsWrittenLimited();
+    void limitedListIsWrittenLimited_data();
+    void limitedListIsWrittenLimited();
+    void linkSettingsAreNeverWritten_data();
+    void linkSettingsAreNeverWritten();
+    void uploadedWordsShowWhole();
     void fixAsksNothing();
     void closeEditor_data();
     void closeEditor();
@@ -279,12 +286,12 @@ void TestTransfer::wholeJob() {
     QVERIFY(t.asked().isEmpty());
     QCOMPARE(t.ctl.storeCommands, stores + 2);
 
-    // Closing the editor: in MODBUS mode the link parameters were never sent and
-    // still differ, so the question comes; No discards them.
+    // Closing the editor: everything that can be written was. In MODBUS mode the
+    // link parameters still differ, but their controls are disabled and never
+    // marked: no question, and they are discarded.
     t.f.answers.clear();
-    t.f.answers.queue(kAnswerNo);
     QVERIFY(CloseEditorCommand(t.app(), &t.form, t.progress));
-    QCOMPARE(t.asked(), modbus ? QStringList{kOverwriteQuestion} : QStringList{});
+    QCOMPARE(t.asked(), QStringList{});
     for (int p = 0; p < s.paramLimit(); ++p) {
         QCOMPARE(s.Params[static_cast<std::size_t>(p)].ChangeMark, kFalse16);
         QCOMPARE(s.Params[static_cast<std::size_t>(p)].Value,
@@ -419,6 +426,105 @@ void TestTransfer::limitedHourBoxIsWrittenLimited() {
     QCOMPARE(t.form.text(t.hours("TM1R")), QStringLiteral("99"));
     QCOMPARE(t.form.text(t.minutes("TM1R")), QStringLiteral("59"));
     QCOMPARE(t.param("TM1R").Value, 5999);
+}
+
+// Own protocol: ":COM" takes 0..5 of its eight entries; a file chose the eighth.
+void TestTransfer::limitedListIsWrittenLimited_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes writes the limited value") << kAnswerYes;
+    QTest::newRow("No writes nothing") << kAnswerNo;
+}
+
+void TestTransfer::limitedListIsWrittenLimited() {
+    QFETCH(int, answer);
+    TransferFixture t(false);
+    QVERIFY(t.connect());
+    UploadAll(t.app(), t.form);
+    const QString file = t.f.writeFile("com.wnk", "\":COM\",7\r\n\"PASS\",\"1234\"\r\n");
+    LoadParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    QCOMPARE(t.form.listIndex(t.list(":COM")), 7);
+    t.f.answers.clear();
+    t.f.answers.queue(kAnswerOk);
+    t.f.answers.queue(answer);
+    const QByteArray before = t.ctl.bytes(0, 2048);
+    const int result = DownloadCommand(t.app(), &t.form, t.progress);
+
+    const QStringList asked = t.asked();
+    QCOMPARE(asked.size(), answer == kAnswerYes ? 2 : 3);
+    QCOMPARE(ReportLines(asked.at(1)), 1);
+    QVERIFY(asked.at(1).contains(QStringLiteral(" *\"CoMM8\r\n")));
+    if (answer == kAnswerNo) {
+        QCOMPARE(asked.at(2), QStringLiteral("M42"));
+        QCOMPARE(result, kDownloadCancelled);
+        QCOMPARE(t.ctl.bytes(0, 2048), before);
+        QCOMPARE(t.ctl.storeCommands, 0);
+    } else {
+        QCOMPARE(result, kAnswerOk);
+        QCOMPARE(t.controllerValue(t.param(":COM")), 5);
+        QCOMPARE(t.form.listIndex(t.list(":COM")), 5);
+        QCOMPARE(t.controllerValue(t.param("PASS")), 1234);
+        QCOMPARE(t.ctl.storeCommands, 1);
+    }
+}
+
+// In MODBUS mode the station number (address 758) and the protocol selector
+// (760) are never written, whatever the file or the controller says; the other
+// changes are.
+void TestTransfer::linkSettingsAreNeverWritten_data() {
+    QTest::addColumn<QByteArray>("stationRecord"); // empty: the file has none
+    QTest::addColumn<int>("uploaded");             // the controller's station-number word
+    QTest::newRow("file: 300") << QByteArray("\"STNO\",\"300\"\r\n") << 1;
+    QTest::newRow("file: 0") << QByteArray("\"STNO\",\"0\"\r\n") << 1;
+    QTest::newRow("file: empty") << QByteArray("\"STNO\",\"\"\r\n") << 1;
+    QTest::newRow("file: 7") << QByteArray("\"STNO\",\"7\"\r\n") << 1;
+    QTest::newRow("upload: -29") << QByteArray() << -29;
+}
+
+void TestTransfer::linkSettingsAreNeverWritten() {
+    QFETCH(QByteArray, stationRecord);
+    QFETCH(int, uploaded);
+    TransferFixture t(true);
+    t.setControllerValue("STNO", uploaded);
+    QVERIFY(t.connect());
+    UploadAll(t.app(), t.form);
+    QCOMPARE(t.form.text(t.text("STNO")), QString::number(uploaded));
+    const QString file = t.f.writeFile(
+        "link.wnk", stationRecord + "\"PCOL\",#FALSE#\r\n\":SCC\",#FALSE#\r\n\"PASS\",\"2468\"\r\n");
+    LoadParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    QVERIFY(!t.form.isChecked(t.on("PCOL")));
+
+    const QByteArray before = t.ctl.bytes(0, 2048);
+    t.f.answers.clear();
+    QCOMPARE(DownloadCommand(t.app(), &t.form, t.progress), kAnswerOk);
+    // Nothing to ask about: the link settings are no part of the download.
+    QCOMPARE(t.asked(), QStringList{"M45"});
+    QCOMPARE(t.ctl.storeCommands, 1);
+    QCOMPARE(t.controllerValue(t.param("PASS")), 2468);
+    QByteArray expected = before;
+    expected.replace(t.param("PASS").Address, 2, t.ctl.bytes(t.param("PASS").Address, 2));
+    QCOMPARE(t.ctl.bytes(0, 2048), expected);
+    QCOMPARE(t.ctl.bytes(758, 4), before.mid(758, 4));
+}
+
+// Words beyond their parameters' limits: the editor shows the numbers whole and
+// a saved set holds them so.
+void TestTransfer::uploadedWordsShowWhole() {
+    TransferFixture t(true);
+    t.setControllerValue("PASS", -22310);
+    t.setControllerValue(":::P", 17892);
+    QVERIFY(t.connect());
+    UploadAll(t.app(), t.form);
+    QCOMPARE(t.form.text(t.text("PASS")), QStringLiteral("-22310"));
+    QCOMPARE(t.form.text(t.text(":::P")), QStringLiteral("1789.2"));
+    QCOMPARE(t.form.maxLength(t.text("PASS")), 4);
+
+    const QString file = QDir(t.f.scratch.path()).filePath("whole.wnk");
+    SaveParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.contains("\"PASS\",\"-22310\"\r\n"));
+    QVERIFY(bytes.contains("\":::P\",\"1789.2\"\r\n"));
 }
 
 void TestTransfer::fixAsksNothing() {

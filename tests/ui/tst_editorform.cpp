@@ -71,7 +71,7 @@ QString difference(const EditorSurface& qt, const EditorSurface& headless) {
 using SurfaceOp = std::function<int(EditorSurface&)>;
 const std::map<QString, SurfaceOp>& surfaceOps() {
     static const std::map<QString, SurfaceOp> ops = {
-        {"field text, cut to its length",
+        {"field text longer than the field",
          [](EditorSurface& s) {
              s.setText({ControlArray::Text1, 0}, QStringLiteral("123456789"));
              return 0;

@@ -5,6 +5,7 @@
 
 #include "values/Codec.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -58,6 +59,7 @@ class TestEditorFormEvents : public QObject {
 private Q_SLOTS:
     void keyFilter_data();
     void keyFilter();
+    void maxLengthLimitsTypingOnly();
     void enterWrapsToTheFirstControl();
     void enterGoesToTheSelectedButtonOnAnotherPage();
     void adjustmentPageKeys_data();
@@ -122,6 +124,37 @@ void TestEditorFormEvents::keyFilter() {
     // Backspace passes.
     QTest::keyClick(field, Qt::Key_Backspace);
     QCOMPARE(field->text(), expected.chopped(1));
+}
+
+void TestEditorFormEvents::maxLengthLimitsTypingOnly() {
+    EditorFormFixture fx;
+    QVERIFY(fx.loaded && fx.showActive());
+    QLineEdit* field = fx.field("PASS"); // four characters
+    const ControlRef ref{ControlArray::Text1, fx.layout().valueControl(fx.row("PASS"))->index};
+    field->setFocus(Qt::OtherFocusReason);
+
+    // Typed and pasted texts stop at the field's length.
+    field->clear();
+    QTest::keyClicks(field, "123456");
+    QCOMPARE(field->text(), QStringLiteral("1234"));
+    field->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("98765"));
+    field->paste();
+    QCOMPARE(field->text(), QStringLiteral("9876"));
+
+    // A text the program sets is kept whole; typing cannot make it longer.
+    fx.form->surface().setText(ref, QStringLiteral("-22310"));
+    QCOMPARE(field->text(), QStringLiteral("-22310"));
+    QCOMPARE(fx.form->surface().maxLength(ref), 4);
+    field->end(false);
+    QTest::keyClicks(field, "7");
+    QCOMPARE(field->text(), QStringLiteral("-22310"));
+
+    // Once the program shows a text that fits, the field's own length holds again.
+    fx.form->surface().setText(ref, QStringLiteral("12"));
+    field->end(false);
+    QTest::keyClicks(field, "3456");
+    QCOMPARE(field->text(), QStringLiteral("1234"));
 }
 
 void TestEditorFormEvents::enterWrapsToTheFirstControl() {

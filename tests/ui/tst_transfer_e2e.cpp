@@ -149,6 +149,9 @@ private Q_SLOTS:
     void wholeJob();
     void parameterFileRoundTrip();
     void limitedValuesFromAFile();
+    void linkSettingsAreNeverWritten_data();
+    void linkSettingsAreNeverWritten();
+    void uploadedWordsShowWhole();
     void closeEditor_data();
     void closeEditor();
 };
@@ -257,11 +260,11 @@ void TestTransferE2e::wholeJob() {
     QVERIFY(s.asked().isEmpty());
     QCOMPARE(s.ctl.storeCommands, 2);
 
-    // Close the editor: in MODBUS mode the unsent link settings still differ and
-    // the question comes; No discards them. Otherwise it closes at once.
-    s.f.answers.queue(kAnswerNo);
+    // Close the editor: it closes at once. In MODBUS mode the unsent link
+    // settings still differ, but their disabled controls are never marked and
+    // they are discarded.
     s.click("btnMenu");
-    QCOMPARE(s.asked(), modbus ? QStringList{kOverwriteQuestion} : QStringList{});
+    QCOMPARE(s.asked(), QStringList{});
     QVERIFY(!s.editorShown());
     QCOMPARE(s.param("STNO").Value, s.param("STNO").ReadValue);
 }
@@ -326,6 +329,61 @@ void TestTransferE2e::limitedValuesFromAFile() {
     QCOMPARE(s.controllerValue(s.param(":::I")), 3600);
     QCOMPARE(s.controllerValue(s.param(":TC1")), 120);
     QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, ":::I"))->text(), QStringLiteral("3600"));
+}
+
+// MODBUS: a set whose station number is beyond its limits and whose protocol
+// selector is switched leaves addresses 758 (STNO) and 760 (PCOL) as they were;
+// the other change is written.
+void TestTransferE2e::linkSettingsAreNeverWritten_data() {
+    QTest::addColumn<QByteArray>("stationNo");
+    QTest::newRow("300") << QByteArray("300");
+    QTest::newRow("0") << QByteArray("0");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestTransferE2e::linkSettingsAreNeverWritten() {
+    QFETCH(QByteArray, stationNo);
+    Session s(true);
+    QVERIFY(s.connect());
+    s.click("btnUpL");
+    s.fileName = s.f.writeFile("link.wnk",
+                               "\"STNO\",\"" + stationNo + "\"\r\n\"PCOL\",#FALSE#\r\n\"PASS\",\"2468\"\r\n");
+    s.click("btnLoad");
+    QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, "STNO"))->text(), QString(stationNo));
+    QVERIFY(qobject_cast<QRadioButton*>(s.widget(ControlArray::OffButton, "PCOL"))->isChecked());
+    const QByteArray before = s.ctl.bytes(0, 2048);
+    s.f.answers.clear();
+    s.click("btnDwnL");
+    QCOMPARE(s.asked(), QStringList{"M45"});
+    QCOMPARE(s.ctl.storeCommands, 1);
+    QCOMPARE(s.controllerValue(s.param("PASS")), 2468);
+    QByteArray expected = before;
+    expected.replace(s.param("PASS").Address, 2, s.ctl.bytes(s.param("PASS").Address, 2));
+    QCOMPARE(s.ctl.bytes(0, 2048), expected);
+    QCOMPARE(s.ctl.bytes(758, 4), before.mid(758, 4));
+}
+
+// Words beyond their parameters' limits show whole in the fields, and a saved
+// set holds them so.
+void TestTransferE2e::uploadedWordsShowWhole() {
+    Session s(true);
+    QVERIFY(s.connect());
+    s.setController("PASS", -22310);
+    s.setController(":::P", 17892);
+    s.click("btnUpL");
+    auto* pass = qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, "PASS"));
+    QCOMPARE(pass->text(), QStringLiteral("-22310"));
+    QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, ":::P"))->text(),
+             QStringLiteral("1789.2"));
+    QCOMPARE(s.surface().maxLength(s.find(ControlArray::Text1, "PASS")), 4);
+
+    s.fileName = s.path("whole.wnk");
+    s.click("btnSave");
+    QFile file(s.fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("\"PASS\",\"-22310\"\r\n"));
+    QVERIFY(bytes.contains("\":::P\",\"1789.2\"\r\n"));
 }
 
 void TestTransferE2e::closeEditor_data() {
