@@ -186,6 +186,7 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     const auto engine = MakeProtocolEngine(app, port, progress);
     const auto tick = [&engine] { engine->tick(); };
     MainWindow window(app, port, parts, progress, tick, tick);
+    boxes.setMainWindow(&window);
     window.addPortChoice(kBuiltInPortName, QStringLiteral("&Simulated line"));
     if (autoStart) autoStart->setMainWindow(&window);
     QObject::connect(&window, &MainWindow::closed, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -30,6 +30,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
+
+#include <utility>
 
 namespace wnk::ui {
 
@@ -94,6 +97,7 @@ MainWindow::MainWindow(AppContext& app, SerialPort& port, MainWindowParts& parts
         return ok ? text.trimmed() : QString();
     };
     resize(1100, 760);
+    progress_.setOwner(this);
     app_.setWindowHooks(this);
 }
 
@@ -323,10 +327,7 @@ void MainWindow::start() {
     port_.setSettings(LinkSettingsText(9600, QStringLiteral("N")));
     setWindowTitle(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText);
     show();
-    if (connection_ && connection_->isVisible()) {
-        connection_->raise();
-        connection_->activateWindow();
-    }
+    if (std::exchange(connectionPending_, false)) showConnectionDialog();
 }
 
 // ---------------------------------------------------------------- state
@@ -376,6 +377,13 @@ void MainWindow::enterConnectedState() {
 
 void MainWindow::showConnectionDialog() {
     if (!connection_) connection_ = new ConnectionDialog(app_, *this);
+    // A dialog shown before its main window is on the screen is not kept in front
+    // of it by the window manager: it waits for the main window (start).
+    if (!isVisible()) {
+        connectionPending_ = true;
+        enterNotConnectedState();
+        return;
+    }
     // Shown again while still up: it becomes the active window again, as a fresh showing does.
     if (connection_->isVisible()) enterNotConnectedState();
     connection_->show();
@@ -731,9 +739,11 @@ void MainWindow::setWaitCursor(bool on) {
 void MainWindow::setMainWindowTopmost(bool on) {
     if (on == topmost_) return;
     topmost_ = on;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible) show();
+    // Told to the window in place: setWindowFlag would hide the window and make a
+    // new one, and the windows kept in front of the old one would lose it.
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle()) window->setFlags(flags);
 }
 
 void MainWindow::focusForm(const editor::EditorSurface&) {

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QWindow>
 
 using namespace wnk;
 using wnk::test::UiFixture;
@@ -34,6 +35,20 @@ QString snapshot(const UiFixture& u) {
     for (const auto& name : kMenus) s += u.action(name)->isEnabled() ? 'e' : 'd';
     return s + ' ' + u.action("btnSave")->text() + '|' + u.action("mnuFileSave")->text();
 }
+
+// The order in which the main window and the connection dialog are shown.
+class ShowOrder : public QObject {
+public:
+    explicit ShowOrder(QStringList& shown) : shown_(shown) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QString name = watched->objectName();
+        if (event->type() == QEvent::Show && (name == "frmMain" || name == "frmVerSel")) shown_ << name;
+        return false;
+    }
+
+private:
+    QStringList& shown_;
+};
 
 void run(UiFixture& u, const QString& command) {
     if (command == "station") u.main->commandStation();
@@ -83,6 +98,7 @@ private Q_SLOTS:
     void otherPort();
     void viewToggles();
     void topmost();
+    void connectionDialogAfterTheMainWindow();
 
 private:
     std::unique_ptr<UiFixture> u;
@@ -643,15 +659,35 @@ void TestMainWindow::viewToggles() {
 
 void TestMainWindow::topmost() {
     u->connect();
+    // The same window is kept on top: one made anew would leave behind the
+    // windows that the window manager keeps in front of it.
+    QWindow* window = u->main->windowHandle();
     u->main->setMainWindowTopmost(true);
     QVERIFY(u->main->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(u->main->isVisible());
-    // The progress window's closing releases it.
+    QCOMPARE(u->main->windowHandle(), window);
+    QVERIFY(window->flags() & Qt::WindowStaysOnTopHint);
+    // The progress window is the main window's own, so it stays in front of it.
     u->progress.load();
     u->progress.show();
+    QCOMPARE(u->progress.window()->windowHandle()->transientParent(), window);
+    // Its closing releases the main window.
     u->progress.unload();
     QVERIFY(!(u->main->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!(window->flags() & Qt::WindowStaysOnTopHint));
     QVERIFY(u->main->isVisible());
+}
+
+void TestMainWindow::connectionDialogAfterTheMainWindow() {
+    // A dialog put on the screen before its main window is not kept in front of
+    // it: the connection dialog waits until the main window is shown.
+    QStringList shown;
+    ShowOrder order(shown);
+    qApp->installEventFilter(&order);
+    u->main->start();
+    qApp->removeEventFilter(&order);
+    QCOMPARE(shown, (QStringList{"frmMain", "frmVerSel"}));
+    QVERIFY(u->main->connectionDialog()->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
