@@ -110,8 +110,13 @@ ConnectionOutcome ConfirmConnection(AppContext& app) {
     return out;
 }
 
-bool MayCloseMainWindow(AppContext& app, bool fromCloseBox) {
-    if (fromCloseBox && app.showMessage(msg::Quit, Buttons::YesNo) == kAnswerNo) return false;
+bool MayCloseMainWindow(AppContext& app, bool fromCloseBox, bool unwrittenEdits) {
+    if (unwrittenEdits) {
+        if (app.showText(kUnwrittenEditsQuestion, Buttons::OkCancel, Icon::Exclamation) == kAnswerCancel)
+            return false;
+    } else if (fromCloseBox && app.showMessage(msg::Quit, Buttons::YesNo) == kAnswerNo) {
+        return false;
+    }
     return !app.comm.CommBusy;
 }
 

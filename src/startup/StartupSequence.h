@@ -53,8 +53,17 @@ bool IsServedMapVersion(const AppContext& app);
 // "Parameter setting", in MODBUS mode with "(Station No.=N)" appended.
 QString EditorCaption(const AppContext& app);
 
+// Asked before the program ends while the editor holds changed values that were
+// not written to the controller.
+inline const QString kUnwrittenEditsQuestion =
+    QStringLiteral("Changed values have not been written to the controller; those not saved to a "
+                   "parameter file are lost when the program ends.\r\nOK = end, Cancel = keep working");
+
 // The main window's close decision. fromCloseBox: the user's close box asks
-// message 33 first (No keeps the window). A running dispatcher refuses the close.
-bool MayCloseMainWindow(AppContext& app, bool fromCloseBox);
+// message 33 first (No keeps the window). unwrittenEdits: the editor holds
+// changes the controller does not have; then kUnwrittenEditsQuestion is asked in
+// place of message 33, however the close was asked for (Cancel keeps the
+// window). A running dispatcher refuses the close.
+bool MayCloseMainWindow(AppContext& app, bool fromCloseBox, bool unwrittenEdits = false);
 
 } // namespace wnk

@@ -40,9 +40,11 @@ public:
         QFile log(path_);
         if (log.open(QIODevice::Append | QIODevice::Text)) {
             QTextStream out(&log);
+            QString text = prompt.text;
+            if (!prompt.detail.isEmpty()) text += QLatin1Char('\n') + prompt.detail;
             out << static_cast<int>(prompt.icon) << '|'
                 << (prompt.title.isEmpty() ? kDefaultBoxTitle : prompt.title) << '|'
-                << QString(prompt.text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+                << text.replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
         }
         return answer;
     }

@@ -763,9 +763,15 @@ void MainWindow::focusForm(const editor::EditorSurface&) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     const bool fromCloseBox = !closeByProgram_;
-    // A window disabled for a transfer takes no close at all; otherwise ask, then
-    // refuse while a dispatcher runs.
-    if (transferDisabled_ || !MayCloseMainWindow(app_, fromCloseBox)) {
+    // A window disabled for a transfer takes no close at all; otherwise ask (about
+    // unwritten edits, the edit in progress included), then refuse while a
+    // dispatcher runs.
+    if (transferDisabled_) {
+        event->ignore();
+        return;
+    }
+    if (QWidget* form = activeForm()) parts_.commitActiveEdit(form);
+    if (!MayCloseMainWindow(app_, fromCloseBox, parts_.hasUnwrittenEdits(*this))) {
         event->ignore();
         return;
     }

@@ -51,6 +51,7 @@ void KeepInFront(QWidget* dialog) {
 int MessageBoxAnswers::ask(const Prompt& prompt) {
     QMessageBox box(boxIcon(prompt.icon), prompt.title.isEmpty() ? kDefaultBoxTitle : prompt.title,
                     prompt.text, QMessageBox::NoButton, DialogOwner(main_));
+    if (!prompt.detail.isEmpty()) box.setInformativeText(prompt.detail);
     KeepInFront(&box);
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton escape = QMessageBox::Ok;

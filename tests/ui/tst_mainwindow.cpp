@@ -1,7 +1,10 @@
 #include "UiFixture.h"
+#include "editor/EditorSupport.h"
 #include "startup/LinkSettings.h"
+#include "startup/StartupSequence.h"
 #include "ui/EditorForm.h"
 #include "ui/StationWindow.h"
+#include "values/Lookup.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -85,7 +88,8 @@ private Q_SLOTS:
     void stationWindowBlocksToolbar();
     void closeEditor_data();
     void closeEditor();
-    void closeReport();
+    void closeFromOtherWindows_data();
+    void closeFromOtherWindows();
     void editorCloseBox_data();
     void editorCloseBox();
     void closing_data();
@@ -461,21 +465,43 @@ void TestMainWindow::closeEditor() {
     QCOMPARE(u->parts.calls, QStringList{"close"});
 }
 
-void TestMainWindow::closeReport() {
-    // The report window has no edit to ask about: Menu discards the editor's
-    // edits and hides it without a question.
+// Menu from the report or the station window judges the editor's edits and asks
+// as from the editor itself (the Yes that downloads is the end-to-end tests').
+void TestMainWindow::closeFromOtherWindows_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("shown"); // the window stays
+    QTest::newRow("report, nothing changed") << "report" << false << 0 << false;
+    QTest::newRow("report, changed, No") << "report" << true << kAnswerNo << false;
+    QTest::newRow("report, changed, Cancel") << "report" << true << kAnswerCancel << true;
+    QTest::newRow("station, changed, No") << "station" << true << kAnswerNo << false;
+    QTest::newRow("station, changed, Cancel") << "station" << true << kAnswerCancel << true;
+}
+
+void TestMainWindow::closeFromOtherWindows() {
+    QFETCH(QString, window);
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, shown);
     u->connect();
-    run(*u, "report");
-    QCOMPARE(u->activeName(), QString("frmDocument"));
-    auto& p = u->f.app.current().Params[0];
-    p.ReadValue = 5;
-    p.Value = 25;
-    p.ChangeMark = kTrue16;
+    auto& params = u->f.app.current().Params;
+    for (int p = 0; p < u->f.app.current().paramLimit(); ++p)
+        params[static_cast<std::size_t>(p)].ReadValue = params[static_cast<std::size_t>(p)].Value;
+    params[0].ReadValue = 5;
+    params[0].Value = changed ? 25 : 5;
+    qobject_cast<ui::WNK00Form1*>(u->main->editorForm())->activateEditor();
+    run(*u, window);
+    const QString active = u->activeName();
+    QCOMPARE(active, window == "report" ? QString("frmDocument") : QString("frmSTNO2"));
+    if (answer) u->f.answers.queue(answer);
+
     QTest::mouseClick(u->button("btnMenu"), Qt::LeftButton);
-    QVERIFY(u->f.answers.asked().isEmpty());
-    QCOMPARE(u->activeName(), QString("none"));
-    QCOMPARE(p.Value, 5);
-    QCOMPARE(p.ChangeMark, int16_t(0));
+
+    QCOMPARE(u->f.answers.texts(), changed ? QStringList{kOverwriteQuestion} : QStringList{});
+    QCOMPARE(u->activeName(), shown ? active : QString("none"));
+    QCOMPARE(params[0].Value, shown ? 25 : 5);
+    QCOMPARE(params[0].ChangeMark, shown ? kTrue16 : int16_t(0));
 }
 
 void TestMainWindow::editorCloseBox_data() {
@@ -503,11 +529,22 @@ void TestMainWindow::closing_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("busy");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("close box, Yes") << false << kAnswerYes << false << true;
-    QTest::newRow("close box, No") << false << kAnswerNo << false << false;
-    QTest::newRow("close box, Yes, busy") << false << kAnswerYes << true << false;
-    QTest::newRow("End") << true << 0 << false << true;
-    QTest::newRow("End, busy") << true << 0 << true << false;
+    // "": none; "table": a value changed; "typing": in the editor's field; "typing, nothing read":
+    // the same without an upload (the values shown are the definitions' defaults)
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("close box, Yes") << false << kAnswerYes << false << true << "";
+    QTest::newRow("close box, No") << false << kAnswerNo << false << false << "";
+    QTest::newRow("close box, Yes, busy") << false << kAnswerYes << true << false << "";
+    QTest::newRow("End") << true << 0 << false << true << "";
+    QTest::newRow("End, busy") << true << 0 << true << false << "";
+    // Unwritten edits: the one question is about them, however the program is ended.
+    QTest::newRow("End, edits, OK") << true << kAnswerOk << false << true << "table";
+    QTest::newRow("End, edits, Cancel") << true << kAnswerCancel << false << false << "table";
+    QTest::newRow("End, edit typed, Cancel") << true << kAnswerCancel << false << false << "typing";
+    QTest::newRow("End, nothing read, edit typed, Cancel")
+        << true << kAnswerCancel << false << false << "typing, nothing read";
+    QTest::newRow("close box, edits, OK") << false << kAnswerOk << false << true << "table";
+    QTest::newRow("close box, edits, Cancel") << false << kAnswerCancel << false << false << "table";
 }
 
 void TestMainWindow::closing() {
@@ -515,7 +552,30 @@ void TestMainWindow::closing() {
     QFETCH(int, answer);
     QFETCH(bool, busy);
     QFETCH(bool, closes);
+    QFETCH(QString, edit);
     u->connect();
+    if (!edit.isEmpty()) {
+        // As uploaded (or as connected), then one value changed.
+        StationRecord& s = u->f.app.current();
+        if (edit != "typing, nothing read") {
+            for (int p = 0; p < s.paramLimit(); ++p)
+                s.Params[static_cast<std::size_t>(p)].ReadValue = s.Params[static_cast<std::size_t>(p)].Value;
+            s.DataState = kTrue16;
+        }
+        auto* form = qobject_cast<ui::WNK00Form1*>(u->main->editorForm());
+        form->activateEditor();
+        const editor::ControlRef pass =
+            *editor::detail::FirstWithTag(form->surface(), editor::ControlArray::Text1, "PASS");
+        auto* field = qobject_cast<QLineEdit*>(form->widget(pass));
+        if (edit == "table") {
+            s.Params[static_cast<std::size_t>(FindParamByCode(s, "PASS"))].Value = 1234;
+            form->activateEditor();
+        } else {
+            // Typed and not yet checked: the field still has the focus.
+            form->surface().setFocus(pass);
+            field->setText("1234");
+        }
+    }
     QSignalSpy closed(u->main.get(), &ui::MainWindow::closed);
     if (answer) u->f.answers.queue(answer);
     u->f.app.comm.CommBusy = busy;
@@ -524,7 +584,12 @@ void TestMainWindow::closing() {
     } else {
         u->main->close(); // as the close box does
     }
-    QCOMPARE(u->f.answers.texts(), byExit ? QStringList{} : QStringList{"M33"});
+    if (!edit.isEmpty()) {
+        QCOMPARE(u->f.answers.texts(), QStringList{kUnwrittenEditsQuestion});
+        QCOMPARE(u->f.answers.asked().first().buttons, Buttons::OkCancel);
+    } else {
+        QCOMPARE(u->f.answers.texts(), byExit ? QStringList{} : QStringList{"M33"});
+    }
     QCOMPARE(u->main->isVisible(), !closes);
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(u->main->modbusTimer().interval(), closes ? 0 : 100);

@@ -13,6 +13,7 @@ class TestMessageBoxAnswers : public QObject {
 private Q_SLOTS:
     void answers_data();
     void answers();
+    void detail();
     void inFrontOfItsOwner_data();
     void inFrontOfItsOwner();
 };
@@ -81,6 +82,19 @@ void TestMessageBoxAnswers::answers() {
     seenButtons.sort();
     shown.sort();
     QCOMPARE(seenButtons, shown);
+}
+
+void TestMessageBoxAnswers::detail() {
+    QString informative;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        informative = box->informativeText();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui::MessageBoxAnswers answers;
+    answers.ask(Prompt{"M2", Buttons::Ok, Icon::None, {}, "part written"});
+    QCOMPARE(informative, QString("part written"));
 }
 
 // A box belongs to the active window, else to the main window; it is kept on top
