@@ -39,12 +39,6 @@ bool RunStartup(AppContext& app, StartupDialogs& dialogs, const QString& appDir)
     return !s.StartupAborted;
 }
 
-QString ChooseAppDir(const QString& given, const QString& workingDir, const QString& fallback) {
-    if (!given.isEmpty()) return QDir(given).absolutePath();
-    if (QFileInfo(QDir(workingDir).filePath(kMessageFileName)).isFile()) return workingDir;
-    return fallback;
-}
-
 bool RunOlderLoader(AppContext& app, const QString& installDir) {
     const auto end = [&app](bool ran) {
         app.settings.StartupAborted = true;

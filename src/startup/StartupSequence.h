@@ -25,10 +25,6 @@ public:
 // chosen, or the message file could not be read).
 bool RunStartup(AppContext& app, StartupDialogs& dialogs, const QString& appDir);
 
-// The data folder: the one given, else the working folder when it holds the
-// message file, else the fallback (the data folder of the source tree).
-QString ChooseAppDir(const QString& given, const QString& workingDir, const QString& fallback);
-
 inline const QString kOldLoaderFolder = QStringLiteral("Old_Loader");
 inline const QString kOldLoaderProgram = QStringLiteral("Setkeeper.exe");
 

@@ -2,6 +2,7 @@
 
 #include "comm/Clock.h"
 #include "comm/SerialPort.h"
+#include "startup/DataFolder.h"
 #include "startup/LinkSettings.h"
 #include "startup/StartupSequence.h"
 #include "ui/ConnectionDialog.h"
@@ -621,7 +622,8 @@ void MainWindow::printImage(QMdiSubWindow* child, QPrinter& printer) {
 }
 
 void MainWindow::commandAbout() {
-    app_.showText(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText, Buttons::Ok, Icon::None);
+    app_.showText(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText,
+                  DataFolderText(app_.settings.AppDir), Buttons::Ok, Icon::None);
 }
 
 void MainWindow::commandExit() {

@@ -7,6 +7,7 @@
 #include "values/Lookup.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -616,6 +617,9 @@ void TestMainWindow::about() {
     QCOMPARE(u->f.answers.texts(), QStringList{"WNK Setkeeper Version 1.0.0"});
     QCOMPARE(u->f.answers.asked().first().title, QString("WN Loader"));
     QCOMPARE(u->f.answers.asked().first().buttons, Buttons::Ok);
+    // The data folder in use is named beside the version.
+    QCOMPARE(u->f.answers.asked().first().detail,
+             "Data folder: " + QDir::toNativeSeparators(u->f.app.settings.AppDir));
 }
 
 void TestMainWindow::print_data() {
