@@ -63,6 +63,7 @@ int CliAnswers::ask(const Prompt& prompt) {
     }
 
     QString text = prompt.text;
+    if (!prompt.detail.isEmpty()) text += QLatin1Char('\n') + prompt.detail;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     if (beforePrint_) beforePrint_();

@@ -135,6 +135,7 @@ ParseResult ParseCliArguments(const QStringList& args) {
 
     o.help = flags.contains(QStringLiteral("--help")) || flags.contains(QStringLiteral("-h"));
     o.version = flags.contains(QStringLiteral("--version"));
+    o.dataDir = values.value(QStringLiteral("--data-dir")); // --version names it
     if (o.help || o.version) return ParseResult{o, {}};
 
     if (positional.isEmpty()) return fail(QStringLiteral("no command given (see --help)"));
@@ -167,7 +168,6 @@ ParseResult ParseCliArguments(const QStringList& args) {
     o.adjust = flags.contains(QStringLiteral("--adjust"));
     o.json = flags.contains(QStringLiteral("--json"));
     o.port = values.value(QStringLiteral("--port"));
-    o.dataDir = values.value(QStringLiteral("--data-dir"));
     o.from = values.value(QStringLiteral("--from"));
     o.output = values.value(QStringLiteral("-o"));
 
@@ -267,7 +267,7 @@ QString CliHelpText() {
         "  --verbose               print every frame sent and received, in hexadecimal, with its time;\n"
         "                          lines with # note input thrown away unread and exception codes\n"
         "  --help                  this text\n"
-        "  --version               the program's version\n"
+        "  --version               the program's version and the data folder it reads\n"
         "\n"
         "Messages go to standard error. Exit codes: 0 done; 1 communication failure or a\n"
         "controller that did not answer; 2 usage error or a file that cannot be read or\n"

@@ -6,6 +6,7 @@
 #include "model/Definitions.h"
 #include "report/Report.h"
 #include "startup/BuiltInLine.h"
+#include "startup/DataFolder.h"
 #include "startup/LinkSettings.h"
 #include "startup/MessageFile.h"
 #include "startup/StartupSequence.h"
@@ -13,6 +14,7 @@
 #include "transfer/Transfer.h"
 #include "values/Codec.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,8 +133,10 @@ int CliRun::run() {
 }
 
 bool CliRun::startUp() {
-    const QString appDir =
-        ChooseAppDir(options_.dataDir, QDir::currentPath(), QStringLiteral(SETKEEPER_SOURCE_DATA_DIR));
+    const DataFolder data =
+        ChooseDataFolder(ProgramDataFolderPlaces(options_.dataDir, QCoreApplication::applicationDirPath()));
+    if (data.announce) err_ << "setkeeper-cli: " << DataFolderNotice(data) << Qt::endl;
+    const QString appDir = data.path;
     CliStartupDialogs dialogs(app_, options_.modbus);
     const bool ok = RunStartup(app_, dialogs, appDir);
     answers_.setSettings(&app_.settings);

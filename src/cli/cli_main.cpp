@@ -3,6 +3,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "startup/DataFolder.h"
 #include "startup/Version.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,10 @@ int main(int argc, char** argv) {
         return wnk::cli::kExitDone;
     }
     if (parsed.options->version) {
-        out << "setkeeper-cli " << wnk::BuildVersionText() << Qt::endl;
+        const wnk::DataFolder data = wnk::ChooseDataFolder(
+            wnk::ProgramDataFolderPlaces(parsed.options->dataDir, QCoreApplication::applicationDirPath()));
+        out << "setkeeper-cli " << wnk::BuildVersionText() << '\n'
+            << wnk::DataFolderText(data.path, data.origin) << Qt::endl;
         return wnk::cli::kExitDone;
     }
     wnk::cli::CliRun run(*parsed.options, out, err, isatty(STDERR_FILENO) != 0);

@@ -101,18 +101,21 @@ bool ProtocolEngine::openPort() {
     return false;
 }
 
-void ProtocolEngine::showCommFailure() {
+void ProtocolEngine::showCommFailure(const QString& detail) {
     QString text = app_.message(msg::CommFailure);
     if (!app_.comm.PortError.isEmpty()) text += QLatin1Char('\n') + app_.comm.PortError;
-    app_.showText(text);
+    app_.showText(text, detail);
 }
 
 int ProtocolEngine::endTransfer(int result, bool showMessage) {
     closePort();
     app_.comm.LastTransferOk = (result == kTransferDone);
-    if (result != kTransferDone && showMessage)
-        result == kTransferStopped ? static_cast<void>(app_.showMessage(msg::StoppedByUser))
-                                   : showCommFailure();
+    if (result != kTransferDone && showMessage) {
+        const QString detail = app_.comm.DownloadRequest ? kPartlyWrittenNote : QString();
+        result == kTransferStopped
+            ? static_cast<void>(app_.showText(app_.message(msg::StoppedByUser), detail))
+            : showCommFailure(detail);
+    }
     return result;
 }
 

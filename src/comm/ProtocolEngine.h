@@ -12,6 +12,11 @@ class SerialPort;
 class Timer;
 struct StationRecord;
 
+// Said under the failure message of a download that did not complete.
+inline const QString kPartlyWrittenNote =
+    QStringLiteral("The controller may now hold part of the new values. They stay marked until a "
+                   "download completes.");
+
 // Download and station-download results.
 constexpr int kTransferDone = 0;
 constexpr int kTransferFailed = 1;
@@ -57,11 +62,12 @@ protected:
     bool openPort();
     void closePort();
     // Ends an upload or download: port closed, LastTransferOk set, and unless it
-    // completed, message 2 or 42 when asked for. Returns the result.
+    // completed, message 2 or 42 when asked for (a download's with
+    // kPartlyWrittenNote). Returns the result.
     int endTransfer(int result, bool showMessage);
     // Message 2; when the port could not be opened, followed by the port's own
     // reason (missing device, no permission, in use), which the user needs to act.
-    void showCommFailure();
+    void showCommFailure(const QString& detail = {});
 
     // The progress window for the time of one operation.
     class ProgressScope {

@@ -208,6 +208,17 @@ void CommitActiveEdit(AppContext& app, EditorSurface& form) {
     }
 }
 
+bool HasUnwrittenEdits(AppContext& app, EditorSurface& form) {
+    if (!HasChangedValues(app, form)) return false; // commits the editor
+    const StationRecord& s = app.current();
+    if (s.DataState != kFalse16) return true;
+    for (int i = 0; i < s.paramLimit(); ++i) {
+        const ParamRecord& p = s.Params[static_cast<std::size_t>(i)];
+        if (p.ChangeMark != kFalse16 && p.Value != p.ReadValue && p.Value != p.DefaultValue) return true;
+    }
+    return false;
+}
+
 bool HandleEditorCloseRequest(const std::function<void()>& form1TagQueryUnload) {
     if (form1TagQueryUnload) form1TagQueryUnload();
     return false;

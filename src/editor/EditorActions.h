@@ -55,6 +55,12 @@ void ToggleMask(AppContext& app, EditorSurface& form, int label);
 // control would run (text, time or list). Only for the editor ("Form1").
 void CommitActiveEdit(AppContext& app, EditorSurface& form);
 
+// Before the program ends: true when the editor holds edits that the controller
+// does not have (a marked value that differs from the one read). With nothing read
+// from the controller (DataState False) a value counts only where it also differs
+// from its definition's default: a set that was only looked at holds no edit.
+bool HasUnwrittenEdits(AppContext& app, EditorSurface& form);
+
 // The close box: the window stays; the main window's Form1Tag_QueryUnload runs.
 // Returns false: the close is refused.
 bool HandleEditorCloseRequest(const std::function<void()>& form1TagQueryUnload);

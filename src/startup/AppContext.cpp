@@ -24,7 +24,11 @@ int AppContext::showMessage(int n, Buttons buttons, Icon icon) {
 }
 
 int AppContext::showText(const QString& text, Buttons buttons, Icon icon) {
-    return answers_->ask(Prompt{text, buttons, icon, settings.AppTitle});
+    return showText(text, QString(), buttons, icon);
+}
+
+int AppContext::showText(const QString& text, const QString& detail, Buttons buttons, Icon icon) {
+    return answers_->ask(Prompt{text, buttons, icon, settings.AppTitle, detail});
 }
 
 void AppContext::waitWhile(const bool& flag) {

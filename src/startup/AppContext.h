@@ -57,6 +57,9 @@ public:
     // Message n of the message table in a box titled AppTitle.
     int showMessage(int n, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
     int showText(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+    // The same with a detail shown under the text.
+    int showText(const QString& text, const QString& detail, Buttons buttons = Buttons::Ok,
+                 Icon icon = Icon::None);
     QString message(int n) const;
 
     // Processes events until the flag drops (the requesters' wait).

@@ -39,12 +39,6 @@ bool RunStartup(AppContext& app, StartupDialogs& dialogs, const QString& appDir)
     return !s.StartupAborted;
 }
 
-QString ChooseAppDir(const QString& given, const QString& workingDir, const QString& fallback) {
-    if (!given.isEmpty()) return QDir(given).absolutePath();
-    if (QFileInfo(QDir(workingDir).filePath(kMessageFileName)).isFile()) return workingDir;
-    return fallback;
-}
-
 bool RunOlderLoader(AppContext& app, const QString& installDir) {
     const auto end = [&app](bool ran) {
         app.settings.StartupAborted = true;
@@ -110,8 +104,13 @@ ConnectionOutcome ConfirmConnection(AppContext& app) {
     return out;
 }
 
-bool MayCloseMainWindow(AppContext& app, bool fromCloseBox) {
-    if (fromCloseBox && app.showMessage(msg::Quit, Buttons::YesNo) == kAnswerNo) return false;
+bool MayCloseMainWindow(AppContext& app, bool fromCloseBox, bool unwrittenEdits) {
+    if (unwrittenEdits) {
+        if (app.showText(kUnwrittenEditsQuestion, Buttons::OkCancel, Icon::Exclamation) == kAnswerCancel)
+            return false;
+    } else if (fromCloseBox && app.showMessage(msg::Quit, Buttons::YesNo) == kAnswerNo) {
+        return false;
+    }
     return !app.comm.CommBusy;
 }
 

@@ -25,10 +25,6 @@ public:
 // chosen, or the message file could not be read).
 bool RunStartup(AppContext& app, StartupDialogs& dialogs, const QString& appDir);
 
-// The data folder: the one given, else the working folder when it holds the
-// message file, else the fallback (the data folder of the source tree).
-QString ChooseAppDir(const QString& given, const QString& workingDir, const QString& fallback);
-
 inline const QString kOldLoaderFolder = QStringLiteral("Old_Loader");
 inline const QString kOldLoaderProgram = QStringLiteral("Setkeeper.exe");
 
@@ -53,8 +49,17 @@ bool IsServedMapVersion(const AppContext& app);
 // "Parameter setting", in MODBUS mode with "(Station No.=N)" appended.
 QString EditorCaption(const AppContext& app);
 
+// Asked before the program ends while the editor holds changed values that were
+// not written to the controller.
+inline const QString kUnwrittenEditsQuestion =
+    QStringLiteral("Changed values have not been written to the controller; those not saved to a "
+                   "parameter file are lost when the program ends.\r\nOK = end, Cancel = keep working");
+
 // The main window's close decision. fromCloseBox: the user's close box asks
-// message 33 first (No keeps the window). A running dispatcher refuses the close.
-bool MayCloseMainWindow(AppContext& app, bool fromCloseBox);
+// message 33 first (No keeps the window). unwrittenEdits: the editor holds
+// changes the controller does not have; then kUnwrittenEditsQuestion is asked in
+// place of message 33, however the close was asked for (Cancel keeps the
+// window). A running dispatcher refuses the close.
+bool MayCloseMainWindow(AppContext& app, bool fromCloseBox, bool unwrittenEdits = false);
 
 } // namespace wnk

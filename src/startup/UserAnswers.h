@@ -14,12 +14,14 @@ constexpr int kAnswerCancel = 2;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 
-// One message box. An empty title means the platform's default title.
+// One message box. An empty title means the platform's default title. The
+// detail, when there is one, is shown under the text as a note of its own.
 struct Prompt {
     QString text;
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     QString title;
+    QString detail{}; // "{}": a prompt may leave it out
 };
 
 // Every question or notice to the user passes through here: message boxes in the

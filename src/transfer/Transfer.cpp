@@ -10,6 +10,7 @@
 #include "values/Lookup.h"
 
 #include <string>
+#include <vector>
 
 namespace wnk {
 
@@ -55,6 +56,17 @@ public:
 private:
     AppContext& app_;
 };
+
+std::vector<int32_t> ReadValues(const StationRecord& s) {
+    std::vector<int32_t> values;
+    for (int p = 0; p < s.paramLimit(); ++p)
+        values.push_back(s.Params[static_cast<std::size_t>(p)].ReadValue);
+    return values;
+}
+
+void RestoreReadValues(StationRecord& s, const std::vector<int32_t>& values) {
+    for (std::size_t p = 0; p < values.size() && p < s.Params.size(); ++p) s.Params[p].ReadValue = values[p];
+}
 
 void Request(AppContext& app, bool CommState::*flag) {
     app.comm.*flag = true;
@@ -137,13 +149,15 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
             editor::RecheckLimitedValues(app, form);
             progress.load();
             app.window().setMainWindowTopmost(true);
+            // The engine takes every marked value as the controller's before it
+            // writes. A download that does not complete may have written some of
+            // them, or none: the table keeps the values it knew, so that the edits
+            // stay marked and closing the editor asks about them.
+            const std::vector<int32_t> known = ReadValues(s);
             Request(app, &CommState::DownloadRequest);
             const bool ok = app.comm.LastTransferOk;
-            if (ok) {
-                if (IsEditor(form)) editor::RefreshRows(app, form);
-            } else {
-                s.DataState = kFalse16;
-            }
+            if (!ok) RestoreReadValues(s, known);
+            if (IsEditor(form)) editor::RefreshRows(app, form);
             app.window().setMainWindowTopmost(false);
             // A successful download ends with the store, unless the caller leaves it out.
             if (ok && store) FixParameters(app, false, form, progress);
@@ -183,7 +197,9 @@ bool CloseEditorCommand(AppContext& app, editor::EditorSurface* form, ProgressVi
         if (editor::HasChangedValues(app, *form)) {
             const int answer = app.showText(kOverwriteQuestion, Buttons::YesNoCancel, Icon::Question);
             if (answer == kAnswerCancel) return false;
-            if (answer == kAnswerYes) return DownloadAll(app, *form, progress) != kDownloadCancelled;
+            // A download that was cancelled or did not complete keeps the editor and its edits.
+            if (answer == kAnswerYes)
+                return DownloadAll(app, *form, progress) != kDownloadCancelled && app.comm.LastTransferOk;
         }
     }
     editor::RevertValues(app);

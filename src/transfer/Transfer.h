@@ -37,10 +37,12 @@ void DecodeUploadedImage(AppContext& app);
 
 // Commits the editor, marks what is to be written (never the link parameters in
 // MODBUS mode), lets the user decide about limited values, writes and, on
-// success, has the controller store the parameters. Returns kDownloadCancelled
-// when the user cancelled or refused, otherwise the first confirmation's answer.
-// The command line can leave the store out (store false): the values are then
-// only in the controller's working memory.
+// success, has the controller store the parameters. A download that fails or is
+// stopped stores nothing and leaves the edits as they were: still differing from
+// the controller's values as the table knew them, and marked. Returns
+// kDownloadCancelled when the user cancelled or refused, otherwise the first
+// confirmation's answer. The command line can leave the store out (store
+// false): the values are then only in the controller's working memory.
 int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& progress, bool store = true);
 
 // Has the controller store its current parameters; asks nothing first. With the
@@ -57,9 +59,9 @@ int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& 
 
 // The editor's close command: commits, and when a marked value differs from the
 // controller's asks kOverwriteQuestion (Yes writes, No discards, Cancel keeps
-// the editor). form is the active child (null for one without a surface); any
-// other window than the parameter editor has no edit to ask about, so its close
-// only discards. Returns true when the window is to be hidden.
+// the editor; so does a Yes whose download is cancelled or does not complete).
+// form is the parameter editor whichever window is active (null: no editor, so
+// the close only discards). Returns true when the active window is to be hidden.
 bool CloseEditorCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress);
 
 } // namespace wnk

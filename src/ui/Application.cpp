@@ -6,9 +6,11 @@
 #include "sim/SimulatedLine.h"
 #include "startup/AppContext.h"
 #include "startup/BuiltInLine.h"
+#include "startup/DataFolder.h"
 #include "startup/RoutedPort.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupSequence.h"
+#include "startup/Version.h"
 #include "ui/ConnectionDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowParts.h"
@@ -18,7 +20,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -40,9 +41,11 @@ public:
         QFile log(path_);
         if (log.open(QIODevice::Append | QIODevice::Text)) {
             QTextStream out(&log);
+            QString text = prompt.text;
+            if (!prompt.detail.isEmpty()) text += QLatin1Char('\n') + prompt.detail;
             out << static_cast<int>(prompt.icon) << '|'
                 << (prompt.title.isEmpty() ? kDefaultBoxTitle : prompt.title) << '|'
-                << QString(prompt.text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+                << text.replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
         }
         return answer;
     }
@@ -120,7 +123,9 @@ std::optional<ProgramOptions> ParseProgramOptions(const QApplication& qapp) {
         QStringLiteral("Answer every message box with its first button and append it "
                        "to FILE (unattended runs)."),
         QStringLiteral("FILE"));
-    parser.addOptions({dataDir, port, simulate, lockFile, autoStart, screenshot, answerLog});
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("The program's version and the data folder it reads."));
+    parser.addOptions({dataDir, port, simulate, lockFile, autoStart, screenshot, answerLog, version});
     if (!parser.parse(qapp.arguments())) {
         std::cerr << qPrintable(parser.errorText()) << '\n';
         return std::nullopt;
@@ -131,6 +136,7 @@ std::optional<ProgramOptions> ParseProgramOptions(const QApplication& qapp) {
         return std::nullopt;
     }
     ProgramOptions o;
+    o.version = parser.isSet(version);
     o.dataDir = parser.value(dataDir);
     o.port = parser.value(port);
     o.simulate = parser.isSet(simulate);
@@ -151,6 +157,15 @@ std::optional<ProgramOptions> ParseProgramOptions(const QApplication& qapp) {
 }
 
 int RunProgram(QApplication& qapp, const ProgramOptions& options) {
+    const DataFolder data =
+        ChooseDataFolder(ProgramDataFolderPlaces(options.dataDir, QCoreApplication::applicationDirPath()));
+    if (options.version) {
+        std::cout << "setkeeper " << qPrintable(BuildVersionText()) << '\n'
+                  << qPrintable(DataFolderText(data.path, data.origin)) << std::endl;
+        return 0;
+    }
+    if (data.announce) std::cerr << "setkeeper: " << qPrintable(DataFolderNotice(data)) << std::endl;
+
     MessageBoxAnswers boxes;
     LoggedAnswers logged(options.answerLog);
     UserAnswers& answers = options.answerLog.isEmpty() ? static_cast<UserAnswers&>(boxes) : logged;
@@ -169,9 +184,7 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     std::unique_ptr<AutoStart> autoStart;
     if (!options.autoStart.isEmpty()) autoStart = std::make_unique<AutoStart>(options, splash);
 
-    const QString appDir =
-        ChooseAppDir(options.dataDir, QDir::currentPath(), QStringLiteral(SETKEEPER_SOURCE_DATA_DIR));
-    if (!RunStartup(app, splash, appDir)) return 0;
+    if (!RunStartup(app, splash, data.path)) return 0;
 
     sim::SimulatedLine line(app.settings.ModbusMode ? sim::Protocol::Modbus : sim::Protocol::Own);
     SeedBuiltInLine(line, app.settings.AppDir, clock);
@@ -186,6 +199,7 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     const auto engine = MakeProtocolEngine(app, port, progress);
     const auto tick = [&engine] { engine->tick(); };
     MainWindow window(app, port, parts, progress, tick, tick);
+    boxes.setMainWindow(&window);
     window.addPortChoice(kBuiltInPortName, QStringLiteral("&Simulated line"));
     if (autoStart) autoStart->setMainWindow(&window);
     QObject::connect(&window, &MainWindow::closed, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -570,7 +570,10 @@ bool WNK00Form1::handleKeyPress(QObject* watched, QKeyEvent* key) {
     // The window sees every key before its controls: Enter moves on, and the
     // modifier combinations show or hide the adjustment page.
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        editor::MoveFocusOnEnter(*surface_);
+        // The field that has the focus then has its text selected, as Tab leaves
+        // it: typing replaces the value instead of adding to it.
+        if (editor::MoveFocusOnEnter(*surface_))
+            if (auto* field = qobject_cast<QLineEdit*>(focusWidget())) field->selectAll();
         return true;
     }
     Qt::KeyboardModifiers held = key->modifiers();

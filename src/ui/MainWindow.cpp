@@ -2,6 +2,7 @@
 
 #include "comm/Clock.h"
 #include "comm/SerialPort.h"
+#include "startup/DataFolder.h"
 #include "startup/LinkSettings.h"
 #include "startup/StartupSequence.h"
 #include "ui/ConnectionDialog.h"
@@ -30,6 +31,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
+
+#include <utility>
 
 namespace wnk::ui {
 
@@ -94,6 +98,7 @@ MainWindow::MainWindow(AppContext& app, SerialPort& port, MainWindowParts& parts
         return ok ? text.trimmed() : QString();
     };
     resize(1100, 760);
+    progress_.setOwner(this);
     app_.setWindowHooks(this);
 }
 
@@ -323,10 +328,7 @@ void MainWindow::start() {
     port_.setSettings(LinkSettingsText(9600, QStringLiteral("N")));
     setWindowTitle(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText);
     show();
-    if (connection_ && connection_->isVisible()) {
-        connection_->raise();
-        connection_->activateWindow();
-    }
+    if (std::exchange(connectionPending_, false)) showConnectionDialog();
 }
 
 // ---------------------------------------------------------------- state
@@ -376,6 +378,13 @@ void MainWindow::enterConnectedState() {
 
 void MainWindow::showConnectionDialog() {
     if (!connection_) connection_ = new ConnectionDialog(app_, *this);
+    // A dialog shown before its main window is on the screen is not kept in front
+    // of it by the window manager: it waits for the main window (start).
+    if (!isVisible()) {
+        connectionPending_ = true;
+        enterNotConnectedState();
+        return;
+    }
     // Shown again while still up: it becomes the active window again, as a fresh showing does.
     if (connection_->isVisible()) enterNotConnectedState();
     connection_->show();
@@ -613,7 +622,8 @@ void MainWindow::printImage(QMdiSubWindow* child, QPrinter& printer) {
 }
 
 void MainWindow::commandAbout() {
-    app_.showText(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText, Buttons::Ok, Icon::None);
+    app_.showText(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText,
+                  DataFolderText(app_.settings.AppDir), Buttons::Ok, Icon::None);
 }
 
 void MainWindow::commandExit() {
@@ -731,9 +741,11 @@ void MainWindow::setWaitCursor(bool on) {
 void MainWindow::setMainWindowTopmost(bool on) {
     if (on == topmost_) return;
     topmost_ = on;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible) show();
+    // Told to the window in place: setWindowFlag would hide the window and make a
+    // new one, and the windows kept in front of the old one would lose it.
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle()) window->setFlags(flags);
 }
 
 void MainWindow::focusForm(const editor::EditorSurface&) {
@@ -753,9 +765,15 @@ void MainWindow::focusForm(const editor::EditorSurface&) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     const bool fromCloseBox = !closeByProgram_;
-    // A window disabled for a transfer takes no close at all; otherwise ask, then
-    // refuse while a dispatcher runs.
-    if (transferDisabled_ || !MayCloseMainWindow(app_, fromCloseBox)) {
+    // A window disabled for a transfer takes no close at all; otherwise ask (about
+    // unwritten edits, the edit in progress included), then refuse while a
+    // dispatcher runs.
+    if (transferDisabled_) {
+        event->ignore();
+        return;
+    }
+    if (QWidget* form = activeForm()) parts_.commitActiveEdit(form);
+    if (!MayCloseMainWindow(app_, fromCloseBox, parts_.hasUnwrittenEdits(*this))) {
         event->ignore();
         return;
     }

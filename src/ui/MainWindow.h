@@ -174,6 +174,7 @@ private:
     std::function<bool(QPrinter&)> printDialog_;
     std::function<QString(const QString&)> portPrompt_;
     bool closeByProgram_ = false;
+    bool connectionPending_ = false; // shown once the main window is
     bool transferDisabled_ = false;
     bool topmost_ = false;
     int waitCursors_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/MainWindowParts.h"
 
 #include "comm/Progress.h"
+#include "editor/EditorActions.h"
 #include "startup/AppContext.h"
 #include "transfer/Transfer.h"
 #include "ui/EditorForm.h"
@@ -100,14 +101,26 @@ void MainWindowParts::fix(QWidget* editor) {
 }
 
 bool MainWindowParts::closeEditor(QWidget* form) {
-    // Any other form has no edit to ask about: its close only discards.
+    // The edits are the editor's whichever window is active; without an editor
+    // there is nothing to ask about and the close only discards.
+    auto* editor = qobject_cast<WNK00Form1*>(form);
+    if (!editor && main_) editor = qobject_cast<WNK00Form1*>(main_->editorForm());
     bool hide = true;
-    if (auto* editor = qobject_cast<WNK00Form1*>(form))
+    if (editor)
         editor->runCommand(
             [&](editor::EditorSurface& surface) { hide = CloseEditorCommand(app_, &surface, progress()); });
     else
         hide = CloseEditorCommand(app_, nullptr, progress());
     return hide;
+}
+
+bool MainWindowParts::hasUnwrittenEdits(MainWindow& main) {
+    auto* editor = qobject_cast<WNK00Form1*>(main.editorForm());
+    bool edits = false;
+    if (editor)
+        editor->runCommand(
+            [&](editor::EditorSurface& surface) { edits = editor::HasUnwrittenEdits(app_, surface); });
+    return edits;
 }
 
 void MainWindowParts::runMultiStation(MainWindow& main) {

@@ -54,8 +54,12 @@ public:
     virtual int downloadCommand(QWidget* form);
     virtual void fix(QWidget* editor);
     // The Close editor command on a child's form (CloseEditorCommand): true
-    // when the main window is to hide it.
+    // when the main window is to hide it. From the report or the station window
+    // the parameter editor's edits are judged and asked about all the same.
     virtual bool closeEditor(QWidget* form);
+    // True when the parameter editor holds edits that the controller does not
+    // have (HasUnwrittenEdits); asked before the program ends.
+    virtual bool hasUnwrittenEdits(MainWindow& main);
 
     // The multi-station download window, shown modally.
     virtual void runMultiStation(MainWindow& main);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace wnk::ui {
 
 namespace {
@@ -25,9 +27,32 @@ QMessageBox::Icon boxIcon(Icon icon) {
 
 } // namespace
 
+QWidget* DialogOwner(QWidget* fallback) {
+    // Between two boxes the window system may not have handed the activation on
+    // yet: then no window is active, and the fallback owns the box.
+    for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow(), fallback})
+        if (w && w->isVisible()) return w->window();
+    return nullptr;
+}
+
+bool ProgramWindowOnTop() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        const Qt::WindowType type = w->windowType();
+        return (type == Qt::Window || type == Qt::Dialog) && w->isVisible() &&
+               w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
+void KeepInFront(QWidget* dialog) {
+    if (ProgramWindowOnTop()) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 int MessageBoxAnswers::ask(const Prompt& prompt) {
     QMessageBox box(boxIcon(prompt.icon), prompt.title.isEmpty() ? kDefaultBoxTitle : prompt.title,
-                    prompt.text, QMessageBox::NoButton, QApplication::activeWindow());
+                    prompt.text, QMessageBox::NoButton, DialogOwner(main_));
+    if (!prompt.detail.isEmpty()) box.setInformativeText(prompt.detail);
+    KeepInFront(&box);
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton escape = QMessageBox::Ok;
     switch (prompt.buttons) {

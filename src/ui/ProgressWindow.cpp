@@ -5,20 +5,24 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace wnk::ui {
 
 // A window of its own, not a child of the main window: the main window is
-// disabled while a transfer runs, and Break must stay usable.
+// disabled while a transfer runs, and Break must stay usable. It has no close
+// box: Break (or Escape) is the one way to stop, and the window goes when the
+// transfer ends.
 class ProgressWindow::Form : public QWidget {
 public:
     explicit Form(ProgressWindow& owner)
-        : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+        : QWidget(nullptr,
+                  Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
           owner_(owner) {
         setObjectName(QStringLiteral("frmMess"));
         setWindowTitle(QStringLiteral("Communication"));
@@ -57,10 +61,30 @@ public:
     QLabel* label = nullptr;
     QProgressBar* bar = nullptr;
     QPushButton* breakButton = nullptr;
+    bool unloading = false;
+
+    // Break, when the operation offers it (a fix does not).
+    void requestBreak() {
+        if (breakButton->isVisible()) breakButton->click();
+    }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) {
+            requestBreak();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
     void closeEvent(QCloseEvent* event) override {
-        // Closing, by the user or by the unload, releases the main window's topmost state.
+        // A close from the window manager while the transfer runs asks to stop
+        // it; the window itself stays until the transfer has ended.
+        if (!unloading) {
+            event->ignore();
+            requestBreak();
+            return;
+        }
         owner_.app_.window().setMainWindowTopmost(false);
         event->accept();
     }
@@ -106,15 +130,25 @@ void ProgressWindow::setLabel(const QString& text) {
 
 void ProgressWindow::show() {
     load();
+    // Both stay on top during a download; only as the main window's own (not
+    // its child) does the window manager keep this one in front of it.
+    if (owner_ && owner_->windowHandle()) {
+        form_->winId();
+        form_->windowHandle()->setTransientParent(owner_->windowHandle());
+    }
     form_->show();
     form_->raise();
 }
 
 void ProgressWindow::unload() {
     timer2_.reset();
+    // A Break that the ended operation did not ask about any more (it failed
+    // first) must not stop the next one.
+    app_.comm.BreakRequested = false;
     if (!form_) return;
     Form* form = form_;
     form_ = nullptr;
+    form->unloading = true;
     form->close(); // deletes itself
 }
 

@@ -35,6 +35,8 @@ public:
 
     // The window while it is loaded, for tests and for the frame's window order.
     QWidget* window() const;
+    // The main window, in front of which the window manager keeps this one.
+    void setOwner(QWidget* owner) { owner_ = owner; }
 
 private:
     class Form;
@@ -42,6 +44,7 @@ private:
 
     AppContext& app_;
     QPointer<Form> form_;
+    QPointer<QWidget> owner_;
     std::unique_ptr<Timer> timer2_;
     ProgressBarPace pace_;
     QString stepTag_;

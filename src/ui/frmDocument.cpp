@@ -19,7 +19,14 @@ namespace wnk {
 namespace {
 
 QString AskSaveName(QWidget* parent, const QString& filter, const QString& folder) {
-    return QFileDialog::getSaveFileName(parent, QString(), folder, filter);
+    QFileDialog dialog(parent, QString(), folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without an extension becomes a report name before the dialog
+    // checks whether that file exists.
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
 }
 
 // The window shows lines; the report keeps its CR LF line ends for saving.
@@ -79,7 +86,10 @@ void frmDocument::rebuildReport() {
 
 void frmDocument::Save_Docu() {
     setTakesInput(false);
-    const QString name = fileName_(this, app_.message(msg::ReportFileFilter), dialogFolder_);
+    QString name = fileName_(this, app_.message(msg::ReportFileFilter), dialogFolder_);
+    // A report is saved under the name chosen with ".txt" added when it does not
+    // end so, as a parameter file gets ".wnk": it is never dropped for its name.
+    if (!name.isEmpty() && !IsReportFileName(name)) name += QStringLiteral(".txt");
     SaveReportText(app_, name, reportText_);
     setTakesInput(true);
 }

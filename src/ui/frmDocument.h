@@ -47,7 +47,7 @@ public:
 public Q_SLOTS:
     // Fills txtText from the template and the current station's values.
     void rebuildReport();
-    // Saves the report text under a name ending in ".txt".
+    // Saves the report text under the name chosen, ".txt" added when it does not end so.
     void Save_Docu();
 
 protected:

@@ -3,12 +3,14 @@
 #include "comm/ProtocolEngine.h"
 #include "comm/SerialPort.h"
 #include "sim/SimulatedLine.h"
+#include "startup/DataFolder.h"
 #include "startup/LinkSettings.h"
 #include "startup/RoutedPort.h"
 #include "startup/StartupSequence.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace wnk;
@@ -91,7 +93,8 @@ private Q_SLOTS:
     void olderLoaderRunsInItsFolder();
     void olderLoaderMissing_data();
     void olderLoaderMissing();
-    void appDir();
+    void dataFolder_data();
+    void dataFolder();
     void stationNumber_data();
     void stationNumber();
     void selectStation();
@@ -226,14 +229,59 @@ void TestStartupSequence::olderLoaderMissing() {
     QCOMPARE(f.answers.asked().first().icon, Icon::Critical);
 }
 
-void TestStartupSequence::appDir() {
-    QTemporaryDir withFile, without;
-    QFile msg(QDir(withFile.path()).filePath("MsgFileWNK.dat"));
-    QVERIFY(msg.open(QIODevice::WriteOnly));
-    msg.close();
-    QCOMPARE(ChooseAppDir("/opt/data", withFile.path(), "/src/data"), QString("/opt/data"));
-    QCOMPARE(ChooseAppDir({}, withFile.path(), "/src/data"), withFile.path());
-    QCOMPARE(ChooseAppDir({}, without.path(), "/src/data"), QString("/src/data"));
+void TestStartupSequence::dataFolder_data() {
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<QStringList>("holding"); // folders that hold the message file
+    QTest::addColumn<bool>("fromBuildTree");  // the program lies inside its build tree
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<bool>("announced");
+    const QStringList all{"work", "install/bin", "install/share/setkeeper", "source/data"};
+    QTest::newRow("--data-dir before all") << true << all << true << "given" << false;
+    QTest::newRow("the working folder") << false << all << true << "work" << false;
+    QTest::newRow("beside the program")
+        << false << QStringList{"install/bin", "install/share/setkeeper", "source/data"} << false
+        << "install/bin" << true;
+    QTest::newRow("../share/setkeeper beside the program")
+        << false << QStringList{"install/share/setkeeper", "source/data"} << false
+        << "install/share/setkeeper" << true;
+    QTest::newRow("the source tree, run from the build tree")
+        << false << QStringList{"source/data"} << true << "source/data" << true;
+    QTest::newRow("never the source tree for a copy elsewhere")
+        << false << QStringList{"source/data"} << false << "work" << false;
+    QTest::newRow("nowhere: the working folder") << false << QStringList{} << true << "work" << false;
+}
+
+void TestStartupSequence::dataFolder() {
+    QFETCH(bool, given);
+    QFETCH(QStringList, holding);
+    QFETCH(bool, fromBuildTree);
+    QFETCH(QString, taken);
+    QFETCH(bool, announced);
+    QTemporaryDir root;
+    const QDir r(root.path());
+    for (const char* folder : {"given", "work", "install/bin", "install/share/setkeeper", "build/src/ui"})
+        QVERIFY(r.mkpath(folder));
+    QVERIFY(r.mkpath("source/data"));
+    for (const QString& folder : holding) {
+        QFile msg(r.filePath(folder + "/MsgFileWNK.dat"));
+        QVERIFY(msg.open(QIODevice::WriteOnly));
+    }
+    DataFolderPlaces places;
+    places.given = given ? r.filePath("given") : QString();
+    places.workingDir = r.filePath("work");
+    places.programDir = r.filePath(fromBuildTree ? "build/src/ui" : "install/bin");
+    places.buildTree = r.filePath("build");
+    places.sourceData = r.filePath("source/data");
+
+    const DataFolder folder = ChooseDataFolder(places);
+    QCOMPARE(QDir::cleanPath(folder.path), r.filePath(taken));
+    QCOMPARE(folder.announce, announced);
+    QVERIFY(!folder.origin.isEmpty());
+    // A folder taken in place of the working folder is named, with how it was found.
+    if (announced) {
+        QVERIFY(DataFolderNotice(folder).contains(folder.path));
+        QVERIFY(DataFolderNotice(folder).contains(folder.origin));
+    }
 }
 
 void TestStartupSequence::stationNumber_data() {

@@ -63,7 +63,8 @@ private Q_SLOTS:
     void wholeJob();
     void uploadCancelledOrFailed();
     void downloadCancelled();
-    void downloadFailureLeavesNoMarksAndNoStore();
+    void failedDownloadKeepsTheEdits_data();
+    void failedDownloadKeepsTheEdits();
     void limitedValues_data();
     void limitedValues();
     void limitedHourBoxIsWrittenLimited();
@@ -315,6 +316,7 @@ void TestTransfer::uploadCancelledOrFailed() {
     t.setControllerValue(":::I", value + 1);
     UploadAll(t.app(), t.form);
     QCOMPARE(t.asked(), (QStringList{"M22", "M2"}));
+    QVERIFY(t.f.answers.asked().last().detail.isEmpty()); // an upload writes nothing
     QCOMPARE(t.station().DataState, kFalse16);
     QCOMPARE(t.param(":::I").Value, value);
     QVERIFY(t.hooks.enabled);
@@ -346,23 +348,88 @@ void TestTransfer::downloadCancelled() {
     QVERIFY(t.asked().isEmpty());
 }
 
-void TestTransfer::downloadFailureLeavesNoMarksAndNoStore() {
-    TransferFixture t(true);
+void TestTransfer::failedDownloadKeepsTheEdits_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("firstBlockWritten"); // PASS reached the controller before the end
+    QTest::newRow("silent line") << true << "silent"
+                                 << "M2" << false;
+    QTest::newRow("writes unanswered") << true << "ignoreWrites"
+                                       << "M2" << false;
+    QTest::newRow("line lost after the first block") << true << "lostAfterWrite"
+                                                     << "M2" << true;
+    QTest::newRow("Break after the first block") << true << "break"
+                                                 << "M42" << true;
+    QTest::newRow("own protocol, Break after the first word") << false << "break"
+                                                              << "M42" << true;
+}
+
+void TestTransfer::failedDownloadKeepsTheEdits() {
+    QFETCH(bool, modbus);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    QFETCH(bool, firstBlockWritten);
+    TransferFixture t(modbus);
     QVERIFY(t.connect());
     UploadAll(t.app(), t.form);
+    // PASS lies in the first block written, :::I after it.
+    t.type(t.text("PASS"), "1357");
     t.type(t.text(":::I"), "300");
     t.f.answers.clear();
-    t.ctl.faults.ignoreWrites = true;
+    t.ctl.faults.silent = fault == "silent";
+    t.ctl.faults.ignoreWrites = fault == "ignoreWrites";
+    // Acts once, when the controller holds the first edit.
+    bool acted = false;
+    const auto watch = t.f.clock.createTimer([&] {
+        if (acted || t.controllerValue(t.param("PASS")) != 1357) return;
+        acted = true;
+        if (fault == "break") t.app().comm.BreakRequested = true; // the Break button
+        if (fault == "lostAfterWrite") t.ctl.faults.silent = true;
+    });
+    watch->setInterval(1);
+
     DownloadCommand(t.app(), &t.form, t.progress);
-    QCOMPARE(t.asked(), (QStringList{"M45", "M2"}));
+    watch->setInterval(0);
+    QStringList expected{"M45"};
+    if (fault == "break") expected << "M0";
+    expected << message;
+    QCOMPARE(t.asked(), expected);
+    // The failure says that the controller may hold part of the values.
+    QCOMPARE(t.f.answers.asked().last().detail, kPartlyWrittenNote);
     QCOMPARE(t.ctl.storeCommands, 0);
-    QCOMPARE(t.station().DataState, kFalse16);
-    // Without DataState no change mark is shown until the next upload.
-    RefreshRows(t.app(), t.form);
-    for (int k = 0; k < t.form.count(ControlArray::ChangMark); ++k)
-        QVERIFY(!t.form.isVisible({ControlArray::ChangMark, k}));
+    QCOMPARE(t.controllerValue(t.param("PASS")), firstBlockWritten ? 1357 : 0);
+    QCOMPARE(t.controllerValue(t.param(":::I")), 240);
+    // The edits stay what they were: values the controller is not known to hold,
+    // marked in the editor as before the download.
+    QCOMPARE(t.station().DataState, kTrue16);
+    QCOMPARE(t.param(":::I").ReadValue, 240);
+    QCOMPARE(t.param(":::I").Value, 300);
+    QCOMPARE(t.param("PASS").ReadValue, 0);
+    QVERIFY(t.form.isVisible({ControlArray::ChangMark, t.find(ControlArray::Block1Para, ":::I").index}));
+    QVERIFY(t.form.isVisible({ControlArray::ChangMark, t.find(ControlArray::Block1Para, "PASS").index}));
     QVERIFY(!t.hooks.topmost);
     QVERIFY(t.hooks.enabled);
+    QCOMPARE(t.hooks.waitCursor, 0);
+
+    // Closing the editor asks about them; Cancel keeps them, No discards them.
+    t.ctl.faults = {};
+    t.f.answers.clear();
+    t.f.answers.queue(kAnswerCancel);
+    QVERIFY(!CloseEditorCommand(t.app(), &t.form, t.progress));
+    QCOMPARE(t.asked(), QStringList{kOverwriteQuestion});
+    t.f.answers.queue(kAnswerNo);
+    QVERIFY(CloseEditorCommand(t.app(), &t.form, t.progress));
+    QCOMPARE(t.param(":::I").Value, 240);
+
+    // A later download writes the new edit and leaves the discarded one alone.
+    editor::ActivateEditor(t.app(), t.form);
+    t.type(t.text(":TC1"), "30");
+    t.f.answers.clear();
+    DownloadCommand(t.app(), &t.form, t.progress);
+    QCOMPARE(t.asked(), QStringList{"M45"});
+    QCOMPARE(t.controllerValue(t.param(":TC1")), 30);
+    QCOMPARE(t.controllerValue(t.param(":::I")), 240);
 }
 
 void TestTransfer::limitedValues_data() {
@@ -550,12 +617,16 @@ void TestTransfer::closeEditor_data() {
     QTest::addColumn<bool>("hidden");
     QTest::addColumn<int>("expectedValue"); // :::I in the table afterwards
     QTest::addColumn<int>("controllerValue");
-    QTest::newRow("no change: no question") << false << QList<int>{} << true << 240 << 240;
-    QTest::newRow("No discards") << true << QList<int>{kAnswerNo} << true << 240 << 240;
-    QTest::newRow("Cancel keeps the editor") << true << QList<int>{kAnswerCancel} << false << 300 << 240;
-    QTest::newRow("Yes writes") << true << QList<int>{kAnswerYes, kAnswerOk} << true << 300 << 300;
+    QTest::addColumn<bool>("lineFails");
+    QTest::newRow("no change: no question") << false << QList<int>{} << true << 240 << 240 << false;
+    QTest::newRow("No discards") << true << QList<int>{kAnswerNo} << true << 240 << 240 << false;
+    QTest::newRow("Cancel keeps the editor")
+        << true << QList<int>{kAnswerCancel} << false << 300 << 240 << false;
+    QTest::newRow("Yes writes") << true << QList<int>{kAnswerYes, kAnswerOk} << true << 300 << 300 << false;
     QTest::newRow("Yes, then the download cancelled")
-        << true << QList<int>{kAnswerYes, kAnswerCancel} << false << 300 << 240;
+        << true << QList<int>{kAnswerYes, kAnswerCancel} << false << 300 << 240 << false;
+    QTest::newRow("Yes, then the line fails")
+        << true << QList<int>{kAnswerYes, kAnswerOk} << false << 300 << 240 << true;
 }
 
 void TestTransfer::closeEditor() {
@@ -564,12 +635,14 @@ void TestTransfer::closeEditor() {
     QFETCH(bool, hidden);
     QFETCH(int, expectedValue);
     QFETCH(int, controllerValue);
+    QFETCH(bool, lineFails);
     TransferFixture t(true);
     QVERIFY(t.connect());
     UploadAll(t.app(), t.form);
     if (change) t.type(t.text(":::I"), "300");
     t.f.answers.clear();
     for (int a : answers) t.f.answers.queue(a);
+    t.ctl.faults.silent = lineFails;
 
     QCOMPARE(CloseEditorCommand(t.app(), &t.form, t.progress), hidden);
     QCOMPARE(t.param(":::I").Value, expectedValue);
@@ -583,6 +656,7 @@ void TestTransfer::closeEditor() {
     } else {
         QVERIFY(t.asked().isEmpty());
     }
+    if (lineFails) QCOMPARE(t.asked().last(), QStringLiteral("M2"));
     if (hidden) {
         for (int p = 0; p < t.station().paramLimit(); ++p)
             QCOMPARE(t.station().Params[static_cast<std::size_t>(p)].ChangeMark, kFalse16);

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void maxLengthLimitsTypingOnly();
     void enterWrapsToTheFirstControl();
     void enterGoesToTheSelectedButtonOnAnotherPage();
+    void enterSelectsTheFieldsText_data();
+    void enterSelectsTheFieldsText();
     void adjustmentPageKeys_data();
     void adjustmentPageKeys();
     void maskToggleTwiceRestores();
@@ -202,6 +204,34 @@ void TestEditorFormEvents::enterGoesToTheSelectedButtonOnAnotherPage() {
     QVERIFY(on->hasFocus());
     QCOMPARE(fx.form->tabs()->currentIndex(), 1);
     QCOMPARE(fx.param("STBY").Value, 1);
+}
+
+// Typing into a field reached by Enter replaces its value, as after Tab.
+void TestEditorFormEvents::enterSelectsTheFieldsText_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Return, next field") << ":::P" << int(Qt::Key_Return) << ":::I";
+    QTest::newRow("keypad Enter, next field") << ":::P" << int(Qt::Key_Enter) << ":::I";
+    QTest::newRow("the field on the next page") << "PMV2" << int(Qt::Key_Return) << ":SV1";
+}
+
+void TestEditorFormEvents::enterSelectsTheFieldsText() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    EditorFormFixture fx(false);
+    QVERIFY(fx.loaded && fx.showActive());
+    QLineEdit* start = fx.field(from.toLatin1().constData());
+    QLineEdit* next = fx.field(to.toLatin1().constData());
+    QVERIFY(start && next && !next->text().isEmpty());
+    fx.form->surface().setFocus(*fx.form->controlOf(start));
+    QVERIFY(start->hasFocus());
+    QTest::keyClick(start, Qt::Key(key));
+    QVERIFY(next->hasFocus());
+    QCOMPARE(next->selectedText(), next->text());
+    QTest::keyClicks(next, "99");
+    QCOMPARE(next->text(), QString("99"));
 }
 
 void TestEditorFormEvents::adjustmentPageKeys_data() {

@@ -1,9 +1,13 @@
 #include "UiFixture.h"
+#include "editor/EditorSupport.h"
 #include "startup/LinkSettings.h"
+#include "startup/StartupSequence.h"
 #include "ui/EditorForm.h"
 #include "ui/StationWindow.h"
+#include "values/Lookup.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QWindow>
 
 using namespace wnk;
 using wnk::test::UiFixture;
@@ -34,6 +39,20 @@ QString snapshot(const UiFixture& u) {
     for (const auto& name : kMenus) s += u.action(name)->isEnabled() ? 'e' : 'd';
     return s + ' ' + u.action("btnSave")->text() + '|' + u.action("mnuFileSave")->text();
 }
+
+// The order in which the main window and the connection dialog are shown.
+class ShowOrder : public QObject {
+public:
+    explicit ShowOrder(QStringList& shown) : shown_(shown) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QString name = watched->objectName();
+        if (event->type() == QEvent::Show && (name == "frmMain" || name == "frmVerSel")) shown_ << name;
+        return false;
+    }
+
+private:
+    QStringList& shown_;
+};
 
 void run(UiFixture& u, const QString& command) {
     if (command == "station") u.main->commandStation();
@@ -70,7 +89,8 @@ private Q_SLOTS:
     void stationWindowBlocksToolbar();
     void closeEditor_data();
     void closeEditor();
-    void closeReport();
+    void closeFromOtherWindows_data();
+    void closeFromOtherWindows();
     void editorCloseBox_data();
     void editorCloseBox();
     void closing_data();
@@ -83,6 +103,7 @@ private Q_SLOTS:
     void otherPort();
     void viewToggles();
     void topmost();
+    void connectionDialogAfterTheMainWindow();
 
 private:
     std::unique_ptr<UiFixture> u;
@@ -445,21 +466,43 @@ void TestMainWindow::closeEditor() {
     QCOMPARE(u->parts.calls, QStringList{"close"});
 }
 
-void TestMainWindow::closeReport() {
-    // The report window has no edit to ask about: Menu discards the editor's
-    // edits and hides it without a question.
+// Menu from the report or the station window judges the editor's edits and asks
+// as from the editor itself (the Yes that downloads is the end-to-end tests').
+void TestMainWindow::closeFromOtherWindows_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("shown"); // the window stays
+    QTest::newRow("report, nothing changed") << "report" << false << 0 << false;
+    QTest::newRow("report, changed, No") << "report" << true << kAnswerNo << false;
+    QTest::newRow("report, changed, Cancel") << "report" << true << kAnswerCancel << true;
+    QTest::newRow("station, changed, No") << "station" << true << kAnswerNo << false;
+    QTest::newRow("station, changed, Cancel") << "station" << true << kAnswerCancel << true;
+}
+
+void TestMainWindow::closeFromOtherWindows() {
+    QFETCH(QString, window);
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, shown);
     u->connect();
-    run(*u, "report");
-    QCOMPARE(u->activeName(), QString("frmDocument"));
-    auto& p = u->f.app.current().Params[0];
-    p.ReadValue = 5;
-    p.Value = 25;
-    p.ChangeMark = kTrue16;
+    auto& params = u->f.app.current().Params;
+    for (int p = 0; p < u->f.app.current().paramLimit(); ++p)
+        params[static_cast<std::size_t>(p)].ReadValue = params[static_cast<std::size_t>(p)].Value;
+    params[0].ReadValue = 5;
+    params[0].Value = changed ? 25 : 5;
+    qobject_cast<ui::WNK00Form1*>(u->main->editorForm())->activateEditor();
+    run(*u, window);
+    const QString active = u->activeName();
+    QCOMPARE(active, window == "report" ? QString("frmDocument") : QString("frmSTNO2"));
+    if (answer) u->f.answers.queue(answer);
+
     QTest::mouseClick(u->button("btnMenu"), Qt::LeftButton);
-    QVERIFY(u->f.answers.asked().isEmpty());
-    QCOMPARE(u->activeName(), QString("none"));
-    QCOMPARE(p.Value, 5);
-    QCOMPARE(p.ChangeMark, int16_t(0));
+
+    QCOMPARE(u->f.answers.texts(), changed ? QStringList{kOverwriteQuestion} : QStringList{});
+    QCOMPARE(u->activeName(), shown ? active : QString("none"));
+    QCOMPARE(params[0].Value, shown ? 25 : 5);
+    QCOMPARE(params[0].ChangeMark, shown ? kTrue16 : int16_t(0));
 }
 
 void TestMainWindow::editorCloseBox_data() {
@@ -487,11 +530,22 @@ void TestMainWindow::closing_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("busy");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("close box, Yes") << false << kAnswerYes << false << true;
-    QTest::newRow("close box, No") << false << kAnswerNo << false << false;
-    QTest::newRow("close box, Yes, busy") << false << kAnswerYes << true << false;
-    QTest::newRow("End") << true << 0 << false << true;
-    QTest::newRow("End, busy") << true << 0 << true << false;
+    // "": none; "table": a value changed; "typing": in the editor's field; "typing, nothing read":
+    // the same without an upload (the values shown are the definitions' defaults)
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("close box, Yes") << false << kAnswerYes << false << true << "";
+    QTest::newRow("close box, No") << false << kAnswerNo << false << false << "";
+    QTest::newRow("close box, Yes, busy") << false << kAnswerYes << true << false << "";
+    QTest::newRow("End") << true << 0 << false << true << "";
+    QTest::newRow("End, busy") << true << 0 << true << false << "";
+    // Unwritten edits: the one question is about them, however the program is ended.
+    QTest::newRow("End, edits, OK") << true << kAnswerOk << false << true << "table";
+    QTest::newRow("End, edits, Cancel") << true << kAnswerCancel << false << false << "table";
+    QTest::newRow("End, edit typed, Cancel") << true << kAnswerCancel << false << false << "typing";
+    QTest::newRow("End, nothing read, edit typed, Cancel")
+        << true << kAnswerCancel << false << false << "typing, nothing read";
+    QTest::newRow("close box, edits, OK") << false << kAnswerOk << false << true << "table";
+    QTest::newRow("close box, edits, Cancel") << false << kAnswerCancel << false << false << "table";
 }
 
 void TestMainWindow::closing() {
@@ -499,7 +553,30 @@ void TestMainWindow::closing() {
     QFETCH(int, answer);
     QFETCH(bool, busy);
     QFETCH(bool, closes);
+    QFETCH(QString, edit);
     u->connect();
+    if (!edit.isEmpty()) {
+        // As uploaded (or as connected), then one value changed.
+        StationRecord& s = u->f.app.current();
+        if (edit != "typing, nothing read") {
+            for (int p = 0; p < s.paramLimit(); ++p)
+                s.Params[static_cast<std::size_t>(p)].ReadValue = s.Params[static_cast<std::size_t>(p)].Value;
+            s.DataState = kTrue16;
+        }
+        auto* form = qobject_cast<ui::WNK00Form1*>(u->main->editorForm());
+        form->activateEditor();
+        const editor::ControlRef pass =
+            *editor::detail::FirstWithTag(form->surface(), editor::ControlArray::Text1, "PASS");
+        auto* field = qobject_cast<QLineEdit*>(form->widget(pass));
+        if (edit == "table") {
+            s.Params[static_cast<std::size_t>(FindParamByCode(s, "PASS"))].Value = 1234;
+            form->activateEditor();
+        } else {
+            // Typed and not yet checked: the field still has the focus.
+            form->surface().setFocus(pass);
+            field->setText("1234");
+        }
+    }
     QSignalSpy closed(u->main.get(), &ui::MainWindow::closed);
     if (answer) u->f.answers.queue(answer);
     u->f.app.comm.CommBusy = busy;
@@ -508,7 +585,12 @@ void TestMainWindow::closing() {
     } else {
         u->main->close(); // as the close box does
     }
-    QCOMPARE(u->f.answers.texts(), byExit ? QStringList{} : QStringList{"M33"});
+    if (!edit.isEmpty()) {
+        QCOMPARE(u->f.answers.texts(), QStringList{kUnwrittenEditsQuestion});
+        QCOMPARE(u->f.answers.asked().first().buttons, Buttons::OkCancel);
+    } else {
+        QCOMPARE(u->f.answers.texts(), byExit ? QStringList{} : QStringList{"M33"});
+    }
     QCOMPARE(u->main->isVisible(), !closes);
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(u->main->modbusTimer().interval(), closes ? 0 : 100);
@@ -535,6 +617,9 @@ void TestMainWindow::about() {
     QCOMPARE(u->f.answers.texts(), QStringList{"WNK Setkeeper Version 1.0.0"});
     QCOMPARE(u->f.answers.asked().first().title, QString("WN Loader"));
     QCOMPARE(u->f.answers.asked().first().buttons, Buttons::Ok);
+    // The data folder in use is named beside the version.
+    QCOMPARE(u->f.answers.asked().first().detail,
+             "Data folder: " + QDir::toNativeSeparators(u->f.app.settings.AppDir));
 }
 
 void TestMainWindow::print_data() {
@@ -643,15 +728,35 @@ void TestMainWindow::viewToggles() {
 
 void TestMainWindow::topmost() {
     u->connect();
+    // The same window is kept on top: one made anew would leave behind the
+    // windows that the window manager keeps in front of it.
+    QWindow* window = u->main->windowHandle();
     u->main->setMainWindowTopmost(true);
     QVERIFY(u->main->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(u->main->isVisible());
-    // The progress window's closing releases it.
+    QCOMPARE(u->main->windowHandle(), window);
+    QVERIFY(window->flags() & Qt::WindowStaysOnTopHint);
+    // The progress window is the main window's own, so it stays in front of it.
     u->progress.load();
     u->progress.show();
+    QCOMPARE(u->progress.window()->windowHandle()->transientParent(), window);
+    // Its closing releases the main window.
     u->progress.unload();
     QVERIFY(!(u->main->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!(window->flags() & Qt::WindowStaysOnTopHint));
     QVERIFY(u->main->isVisible());
+}
+
+void TestMainWindow::connectionDialogAfterTheMainWindow() {
+    // A dialog put on the screen before its main window is not kept in front of
+    // it: the connection dialog waits until the main window is shown.
+    QStringList shown;
+    ShowOrder order(shown);
+    qApp->installEventFilter(&order);
+    u->main->start();
+    qApp->removeEventFilter(&order);
+    QCOMPARE(shown, (QStringList{"frmMain", "frmVerSel"}));
+    QVERIFY(u->main->connectionDialog()->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -13,6 +13,9 @@ class TestMessageBoxAnswers : public QObject {
 private Q_SLOTS:
     void answers_data();
     void answers();
+    void detail();
+    void inFrontOfItsOwner_data();
+    void inFrontOfItsOwner();
 };
 
 void TestMessageBoxAnswers::answers_data() {
@@ -79,6 +82,70 @@ void TestMessageBoxAnswers::answers() {
     seenButtons.sort();
     shown.sort();
     QCOMPARE(seenButtons, shown);
+}
+
+void TestMessageBoxAnswers::detail() {
+    QString informative;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        informative = box->informativeText();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui::MessageBoxAnswers answers;
+    answers.ask(Prompt{"M2", Buttons::Ok, Icon::None, {}, "part written"});
+    QCOMPARE(informative, QString("part written"));
+}
+
+// A box belongs to the active window, else to the main window; it is kept on top
+// while a window of the program is (during a download), or it opens behind it.
+void TestMessageBoxAnswers::inFrontOfItsOwner_data() {
+    QTest::addColumn<bool>("otherActive"); // another window of the program is the active one
+    QTest::addColumn<bool>("mainShown");
+    QTest::addColumn<bool>("onTop"); // the main window is kept on top
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("the active window") << true << true << false << "other";
+    QTest::newRow("none active: the main window") << false << true << false << "main";
+    QTest::newRow("none active, main window on top") << false << true << true << "main";
+    QTest::newRow("active window, main window on top") << true << true << true << "other";
+    QTest::newRow("no window at all") << false << false << false << "none";
+}
+
+void TestMessageBoxAnswers::inFrontOfItsOwner() {
+    QFETCH(bool, otherActive);
+    QFETCH(bool, mainShown);
+    QFETCH(bool, onTop);
+    QFETCH(QString, owner);
+    QWidget main;
+    main.setObjectName("main");
+    main.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    QWidget other;
+    other.setObjectName("other");
+    if (mainShown) {
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+    }
+    if (otherActive) {
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    } else {
+        QApplication::setActiveWindow(nullptr);
+    }
+    QString seenOwner = "?";
+    bool seenOnTop = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seenOwner = box->parentWidget() ? box->parentWidget()->objectName() : "none";
+        seenOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui::MessageBoxAnswers answers;
+    answers.setMainWindow(&main);
+    answers.ask(Prompt{"M42", Buttons::Ok, Icon::None, {}});
+    QCOMPARE(seenOwner, owner);
+    QCOMPARE(seenOnTop, onTop);
 }
 
 QTEST_MAIN(TestMessageBoxAnswers)

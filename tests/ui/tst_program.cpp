@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,11 +16,14 @@ private Q_SLOTS:
     void startsAgainstTheSimulatedLine_data();
     void startsAgainstTheSimulatedLine();
     void missingMessageFileEnds();
+    void versionNamesTheDataFolder_data();
+    void versionNamesTheDataFolder();
     void startsOnARealPort();
     void silentControllerOnARealPort();
 
 private:
     static QString program() { return QStringLiteral(SETKEEPER_BINARY_DIR "/src/ui/setkeeper"); }
+    static QString cli() { return QStringLiteral(SETKEEPER_BINARY_DIR "/src/cli/setkeeper-cli"); }
 };
 
 void TestProgram::secondCopyEnds() {
@@ -78,6 +82,11 @@ void TestProgram::startsAgainstTheSimulatedLine() {
     // The header chunk's width and height: the whole main window.
     QVERIFY(qFromBigEndian<quint32>(png.constData() + 16) >= 800);
     QVERIFY(qFromBigEndian<quint32>(png.constData() + 20) >= 600);
+    // Taken from the source tree, and said so.
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(err.contains("the working folder holds no MsgFileWNK.dat") &&
+                 err.contains(QDir::toNativeSeparators(SETKEEPER_SOURCE_DATA_DIR)),
+             qPrintable(err));
 }
 
 void TestProgram::missingMessageFileEnds() {
@@ -90,6 +99,46 @@ void TestProgram::missingMessageFileEnds() {
     QFile answers(log);
     QVERIFY(answers.open(QIODevice::ReadOnly));
     QCOMPARE(answers.readAll(), QByteArray("0|WNK Setkeeper|MsgFileWNK.dat file Error\n"));
+}
+
+// Both programs name the data folder they read, and how it was found.
+void TestProgram::versionNamesTheDataFolder_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("place"); // "working": the working folder holds the data, "given": --data-dir
+    for (const QString& program : {program(), cli()}) {
+        const QString name = QFileInfo(program).fileName();
+        QTest::addRow("%s, working folder", qPrintable(name)) << program << "working";
+        QTest::addRow("%s, --data-dir", qPrintable(name)) << program << "given";
+        QTest::addRow("%s, from the build tree", qPrintable(name)) << program << "";
+    }
+}
+
+void TestProgram::versionNamesTheDataFolder() {
+    QFETCH(QString, program);
+    QFETCH(QString, place);
+    QTemporaryDir work, given;
+    if (place == "working")
+        QVERIFY(QFile::copy(QDir(SETKEEPER_SOURCE_DATA_DIR).filePath("MsgFileWNK.dat"),
+                            QDir(work.path()).filePath("MsgFileWNK.dat")));
+    QStringList args{"--version"};
+    if (place == "given") args << "--data-dir" << given.path();
+    QProcess p;
+    p.setWorkingDirectory(work.path());
+    p.start(program, args);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString folder = place == "working" ? work.path()
+                           : place == "given" ? given.path()
+                                              : QString(SETKEEPER_SOURCE_DATA_DIR);
+    const QString origin = place == "working" ? "(the working folder)"
+                           : place == "given"
+                               ? "(--data-dir)"
+                               : "(the source tree's data folder, as the program runs from its build tree)";
+    const QStringList lines =
+        QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith(QFileInfo(program).fileName() + " Version "));
+    QCOMPARE(lines[1], "Data folder: " + QDir::toNativeSeparators(folder) + ' ' + origin);
 }
 
 void TestProgram::startsOnARealPort() {

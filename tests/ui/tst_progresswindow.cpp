@@ -31,6 +31,10 @@ private Q_SLOTS:
     void pace_data();
     void pace();
     void breakRequests();
+    void noCloseBox();
+    void escapeAndCloseAskForBreak_data();
+    void escapeAndCloseAskForBreak();
+    void unloadForgetsAnUnansweredBreak();
     void fixHidesBreak();
     void unloadReleasesTopmost();
     void animatesWhileTheCoreWaits();
@@ -101,6 +105,63 @@ void TestProgressWindow::breakRequests() {
     QVERIFY(!f.app.comm.BreakRequested);
     QTest::mouseClick(breakButton(w), Qt::LeftButton);
     QVERIFY(f.app.comm.BreakRequested);
+}
+
+void TestProgressWindow::noCloseBox() {
+    test::Fixture f;
+    ui::ProgressWindow w(f.app);
+    w.load();
+    w.show();
+    const Qt::WindowFlags flags = w.window()->windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinMaxButtonsHint));
+}
+
+// Escape is Break; a close request from the window manager asks for Break too
+// and leaves the window: Break stays reachable until the transfer has ended.
+// During a fix there is no Break to ask for.
+void TestProgressWindow::escapeAndCloseAskForBreak_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("fixing");
+    QTest::newRow("Escape") << "escape" << false;
+    QTest::newRow("close request") << "close" << false;
+    QTest::newRow("Escape while fixing") << "escape" << true;
+    QTest::newRow("close request while fixing") << "close" << true;
+}
+
+void TestProgressWindow::escapeAndCloseAskForBreak() {
+    QFETCH(QString, way);
+    QFETCH(bool, fixing);
+    test::Fixture f;
+    TopmostHooks hooks;
+    f.app.setWindowHooks(&hooks);
+    ui::ProgressWindow w(f.app);
+    w.load();
+    w.setBreakVisible(!fixing);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window()));
+    if (way == "escape")
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+    else
+        QVERIFY(!w.window()->close());
+    QCOMPARE(f.app.comm.BreakRequested, !fixing);
+    QVERIFY(w.window() && w.window()->isVisible());
+    QVERIFY(hooks.topmost.isEmpty()); // the main window stays on top with it
+    f.app.setWindowHooks(nullptr);
+}
+
+void TestProgressWindow::unloadForgetsAnUnansweredBreak() {
+    // Break pressed while the exchange failed: the ended transfer never asked,
+    // and the next one must not stop at once.
+    test::Fixture f;
+    ui::ProgressWindow w(f.app);
+    w.load();
+    w.show();
+    QTest::mouseClick(breakButton(w), Qt::LeftButton);
+    QVERIFY(f.app.comm.BreakRequested);
+    w.unload();
+    QVERIFY(!f.app.comm.BreakRequested);
 }
 
 void TestProgressWindow::fixHidesBreak() {

@@ -180,17 +180,25 @@ void TestReportWindow::missingTemplate() {
 
 void TestReportWindow::save_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("savedAs"); // empty: nothing is written
 
-    QTest::newRow("lower case .txt") << "report.txt" << true;
-    QTest::newRow("upper case .TXT") << "report.TXT" << false;
-    QTest::newRow("parameter file name") << "report.wnk" << false;
-    QTest::newRow("cancelled") << "" << false;
+    QTest::newRow("lower case .txt") << "report.txt"
+                                     << "report.txt";
+    // Any other name gets ".txt" added, as a parameter file's gets ".wnk".
+    QTest::newRow("no extension") << "report"
+                                  << "report.txt";
+    QTest::newRow("upper case .TXT") << "report.TXT"
+                                     << "report.TXT.txt";
+    QTest::newRow("parameter file name") << "report.wnk"
+                                         << "report.wnk.txt";
+    QTest::newRow("cancelled") << ""
+                               << "";
 }
 
 void TestReportWindow::save() {
     QFETCH(QString, name);
-    QFETCH(bool, written);
+    QFETCH(QString, savedAs);
+    const bool written = !savedAs.isEmpty();
     ReportFixture f;
     QVERIFY(f.loaded);
     Frame frame(f);
@@ -204,8 +212,10 @@ void TestReportWindow::save() {
 
     QCOMPARE(frame.asked, QStringList{QStringLiteral("M6|") +
                                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
-    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), written ? 1 : 0);
-    if (written) QCOMPARE(readAll(path), QByteArray("Report\r\n P 12.3 |\r\n"));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden),
+             written ? QStringList{savedAs} : QStringList{});
+    if (written)
+        QCOMPARE(readAll(QDir(target.path()).filePath(savedAs)), QByteArray("Report\r\n P 12.3 |\r\n"));
     QVERIFY(f.answers.asked().isEmpty());
     QVERIFY(frame.doc->isEnabled());
     QCOMPARE(frame.area->activeSubWindow(), frame.report);

@@ -154,6 +154,8 @@ private Q_SLOTS:
     void uploadedWordsShowWhole();
     void closeEditor_data();
     void closeEditor();
+    void everyEndOfADownload_data();
+    void everyEndOfADownload();
 };
 
 void TestTransferE2e::wholeJob_data() {
@@ -387,20 +389,30 @@ void TestTransferE2e::uploadedWordsShowWhole() {
 }
 
 void TestTransferE2e::closeEditor_data() {
+    QTest::addColumn<QString>("from"); // the window active at Menu: the editor, "report" or "station"
     QTest::addColumn<bool>("change");
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<bool>("hidden");
     QTest::addColumn<int>("value"); // :::I in the table afterwards
     QTest::addColumn<int>("controllerValue");
-    QTest::newRow("without changes") << false << QList<int>{} << true << 240 << 240;
-    QTest::newRow("changes, Yes") << true << QList<int>{kAnswerYes, kAnswerOk} << true << 300 << 300;
+    QTest::newRow("without changes") << "" << false << QList<int>{} << true << 240 << 240;
+    QTest::newRow("changes, Yes") << "" << true << QList<int>{kAnswerYes, kAnswerOk} << true << 300 << 300;
     QTest::newRow("changes, Yes, download cancelled")
-        << true << QList<int>{kAnswerYes, kAnswerCancel} << false << 300 << 240;
-    QTest::newRow("changes, No") << true << QList<int>{kAnswerNo} << true << 240 << 240;
-    QTest::newRow("changes, Cancel") << true << QList<int>{kAnswerCancel} << false << 300 << 240;
+        << "" << true << QList<int>{kAnswerYes, kAnswerCancel} << false << 300 << 240;
+    QTest::newRow("changes, No") << "" << true << QList<int>{kAnswerNo} << true << 240 << 240;
+    QTest::newRow("changes, Cancel") << "" << true << QList<int>{kAnswerCancel} << false << 300 << 240;
+    // The same question from the other windows: the edits are the editor's.
+    QTest::newRow("report, changes, Yes")
+        << "report" << true << QList<int>{kAnswerYes, kAnswerOk} << true << 300 << 300;
+    QTest::newRow("report, changes, No") << "report" << true << QList<int>{kAnswerNo} << true << 240 << 240;
+    QTest::newRow("station window, changes, Cancel")
+        << "station" << true << QList<int>{kAnswerCancel} << false << 300 << 240;
+    QTest::newRow("station window, changes, Yes")
+        << "station" << true << QList<int>{kAnswerYes, kAnswerOk} << true << 300 << 300;
 }
 
 void TestTransferE2e::closeEditor() {
+    QFETCH(QString, from);
     QFETCH(bool, change);
     QFETCH(QList<int>, answers);
     QFETCH(bool, hidden);
@@ -413,10 +425,13 @@ void TestTransferE2e::closeEditor() {
     // Marked but equal to the controller's: no change.
     s.param("PASS").ChangeMark = kTrue16;
     if (change) s.type(ControlArray::Text1, ":::I", "300"); // the close command checks it
+    if (!from.isEmpty()) s.click(from == "report" ? "btnReport" : "btnSTNO");
+    QWidget* window = s.main->activeForm();
+    QVERIFY(window);
     s.f.answers.clear();
     for (int a : answers) s.f.answers.queue(a);
     s.click("btnMenu");
-    QCOMPARE(s.editorShown(), !hidden);
+    QCOMPARE(!window->parentWidget()->isHidden(), !hidden);
     if (change) {
         const Prompt& q = s.f.answers.asked().first();
         QCOMPARE(q.text, kOverwriteQuestion);
@@ -438,6 +453,86 @@ void TestTransferE2e::closeEditor() {
         QVERIFY(s.param(":::I").ChangeMark != 0);
     QVERIFY(!s.f.app.settings.DownloadActive);
     QVERIFY(!s.main->isTransferDisabled());
+}
+
+// However a download ends, the program is left as it was before it: the main
+// window enabled and not on top, no progress window, no wait cursor, no Break
+// pending; a download that did not complete keeps its edits marked.
+void TestTransferE2e::everyEndOfADownload_data() {
+    QTest::addColumn<QString>("way"); // what happens once the controller holds the first edit
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("completes") << "" << QList<int>{} << QStringList{"M45"} << true;
+    QTest::newRow("line lost") << "lineLost" << QList<int>{} << QStringList{"M45", "M2"} << false;
+    QTest::newRow("Break, OK") << "break" << QList<int>{kAnswerOk, kAnswerOk}
+                               << QStringList{"M45", "M0", "M42"} << false;
+    QTest::newRow("Break, Cancel") << "break" << QList<int>{kAnswerOk, kAnswerCancel}
+                                   << QStringList{"M45", "M0"} << true;
+    QTest::newRow("Escape, OK") << "escape" << QList<int>{kAnswerOk, kAnswerOk}
+                                << QStringList{"M45", "M0", "M42"} << false;
+    QTest::newRow("progress window closed, OK")
+        << "close" << QList<int>{kAnswerOk, kAnswerOk} << QStringList{"M45", "M0", "M42"} << false;
+}
+
+void TestTransferE2e::everyEndOfADownload() {
+    QFETCH(QString, way);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, completed);
+    Session s(true);
+    QVERIFY(s.connect());
+    s.click("btnUpL");
+    // PASS goes out in the first block, :::I in the second.
+    s.type(ControlArray::Text1, "PASS", "1357");
+    s.type(ControlArray::Text1, ":::I", "300");
+    s.leave();
+    s.f.answers.clear();
+    for (int a : answers) s.f.answers.queue(a);
+    bool acted = false;
+    const auto watch = s.f.clock.createTimer([&] {
+        if (acted || way.isEmpty() || s.controllerValue(s.param("PASS")) != 1357) return;
+        acted = true;
+        QWidget* progress = s.progress.window();
+        QVERIFY(progress && progress->isVisible());
+        if (way == "lineLost") s.ctl.faults.silent = true;
+        if (way == "break") progress->findChild<QPushButton*>("Command3")->click();
+        if (way == "escape") QTest::keyClick(progress, Qt::Key_Escape);
+        if (way == "close") QVERIFY(!progress->close());
+    });
+    watch->setInterval(1);
+    s.click("btnDwnL");
+    watch->setInterval(0);
+
+    QCOMPARE(s.asked(), asked);
+    QCOMPARE(s.ctl.storeCommands, completed ? 1 : 0);
+    QCOMPARE(s.controllerValue(s.param(":::I")), completed ? 300 : 240);
+    if (!completed) QCOMPARE(s.f.answers.asked().last().detail, kPartlyWrittenNote);
+    QCOMPARE(s.visibleMarks(), completed ? QStringList{} : (QStringList{"PASS", ":::I"}));
+    QVERIFY(!s.main->isTopmost());
+    QVERIFY(!s.main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!s.main->isTransferDisabled());
+    QVERIFY(s.main->menuBar()->isEnabled());
+    QVERIFY(!s.progress.window());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!s.f.app.comm.BreakRequested);
+    QVERIFY(!s.f.app.comm.CommBusy);
+    QVERIFY(!s.f.app.settings.DownloadActive);
+
+    // The commands work as before: an upload asks only its own question.
+    s.ctl.faults = {};
+    s.f.answers.clear();
+    if (!completed) {
+        // The edits are still there to be asked about.
+        s.f.answers.queue(kAnswerCancel);
+        s.click("btnMenu");
+        QCOMPARE(s.asked(), QStringList{kOverwriteQuestion});
+        QVERIFY(s.editorShown());
+        s.f.answers.clear();
+    }
+    s.click("btnUpL");
+    QCOMPARE(s.asked(), QStringList{"M22"});
+    QCOMPARE(s.param("PASS").Value, 1357); // the first block was written either way
 }
 
 QTEST_MAIN(TestTransferE2e)
