@@ -1,6 +1,6 @@
 #include "EditorFormSetup.h"
 
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "startup/MessageFile.h"
 #include "values/Lookup.h"
 

@@ -9,7 +9,7 @@
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
 #include "editor/HeadlessSurface.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "startup/AppContext.h"
 #include "values/Lookup.h"
 

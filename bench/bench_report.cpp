@@ -5,7 +5,7 @@
 //   bench_report [data-dir]
 
 #include "comm/Clock.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "report/Report.h"
 #include "startup/AppContext.h"
 

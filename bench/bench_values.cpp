@@ -5,7 +5,7 @@
 //   bench_values [data-dir] [rounds]
 
 #include "comm/Clock.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "startup/AppContext.h"
 #include "values/Codec.h"
 

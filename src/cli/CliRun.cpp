@@ -2,8 +2,8 @@
 
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
+#include "files/DefinitionFile.h"
 #include "files/ParameterSetFile.h"
-#include "model/Definitions.h"
 #include "report/Report.h"
 #include "startup/BuiltInLine.h"
 #include "startup/DataFolder.h"

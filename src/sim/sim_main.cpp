@@ -3,7 +3,7 @@
 // first line of its output and serves requests until stopped.
 
 #include "comm/Clock.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "sim/FrameAssembler.h"
 #include "sim/PtyLine.h"
 #include "sim/SimulatedLine.h"

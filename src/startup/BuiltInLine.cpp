@@ -1,6 +1,6 @@
 #include "startup/BuiltInLine.h"
 
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "sim/SimulatedLine.h"
 #include "startup/AppContext.h"
 

@@ -1,7 +1,7 @@
 #include "startup/StartupSequence.h"
 
 #include "comm/Clock.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "startup/AppContext.h"
 #include "startup/MessageFile.h"
 #include "startup/Version.h"

@@ -4,7 +4,7 @@
 #include "comm/ProtocolEngine.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "startup/AppContext.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "startup/AppContext.h"
 #include "values/Lookup.h"
 

@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
 #include "comm/ModbusEngine.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "comm/Progress.h"
 #include "comm/ProtocolEngine.h"
 #include "comm/QtSerialPort.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "values/Lookup.h"
 
 #include <QTest>

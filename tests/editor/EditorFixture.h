@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "editor/EditorActions.h"
 #include "editor/HeadlessSurface.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "values/Lookup.h"
 
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "comm/OwnEngine.h"
 #include "comm/Progress.h"
 #include "comm/QtSerialPort.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "sim/SimulatedLine.h"
 #include "values/Lookup.h"
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "comm/Clock.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "sim/FrameAssembler.h"
 #include "sim/SimulatedLine.h"
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 
 #include <QDir>
 #include <QFile>

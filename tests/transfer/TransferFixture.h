@@ -11,7 +11,7 @@
 #include "editor/EditorPopulation.h"
 #include "editor/EditorSurface.h"
 #include "editor/HeadlessSurface.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "sim/SimulatedLine.h"
 #include "values/Lookup.h"
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "report/Report.h"
 #include "ui/ReportPrint.h"
 #include "values/Lookup.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "UiFixture.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "ui/ReportPrint.h"
 #include "ui/frmDocument.h"
 #include "values/Lookup.h"

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "comm/ProtocolEngine.h"
 #include "editor/EditorSurface.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "sim/SimulatedLine.h"
 #include "transfer/Transfer.h"
 #include "ui/ConnectionDialog.h"

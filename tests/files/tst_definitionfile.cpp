@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 #include "values/Lookup.h"
 
 #include <QDir>
@@ -199,4 +199,4 @@ void TestDefinitions::shippedFileLoads() {
 }
 
 QTEST_GUILESS_MAIN(TestDefinitions)
-#include "tst_definitions.moc"
+#include "tst_definitionfile.moc"

@@ -1,4 +1,4 @@
-#include "model/Definitions.h"
+#include "files/DefinitionFile.h"
 
 #include "files/FieldReader.h"
 #include "startup/AppContext.h"
