@@ -1,6 +1,5 @@
 #include "values/Codec.h"
 
-#include "startup/AppContext.h"
 #include "values/EnumTables.h"
 #include "values/Lookup.h"
 #include "values/NumberText.h"
@@ -177,23 +176,13 @@ bool IsDeviationSetPoint(const StationRecord& station, std::string_view name) {
     return type == 7 || type == 10 || (it->alarm == 2 && (type == 11 || type == 13 || type == 15));
 }
 
-int32_t ClampToLimits(AppContext& app, int32_t x, int32_t high, int32_t low) {
-    int32_t result = x;
-    if (x < low) {
-        app.values.LimitFlag = 1;
-        result = low;
-    } else if (x <= high) {
-        app.values.LimitFlag = 0;
-    } else {
-        app.values.LimitFlag = 2;
-        result = high;
-    }
-    app.values.LimitedValue = result;
-    return result;
+LimitResult LimitTo(int32_t x, int32_t high, int32_t low) {
+    if (x < low) return {low, 1};
+    if (x <= high) return {x, 0};
+    return {high, 2};
 }
 
-QString FormatParamValue(AppContext& app, int index) {
-    const StationRecord& s = app.current();
+QString FormatParamValue(const StationRecord& s, int index) {
     if (!IsParamIndex(s, index)) return {};
     const ParamRecord& p = s.Params[static_cast<std::size_t>(index)];
     const int64_t v = p.Value;
@@ -251,13 +240,8 @@ bool IsParamNumberText(uint8_t dataType, const QString& text) {
     return dataType == 8 ? ReadHexText(text, true).has_value() : ReadDecimalText(text, true).has_value();
 }
 
-int32_t ParseParamValue(AppContext& app, const QString& text, int index) {
-    StationRecord& s = app.current();
-    if (!IsParamIndex(s, index)) {
-        app.values.LimitFlag = 0;
-        app.values.LimitedValue = 0;
-        return 0;
-    }
+LimitResult ParseParamValue(StationRecord& s, const QString& text, int index, bool editingSv) {
+    if (!IsParamIndex(s, index)) return {};
     ParamRecord& p = s.Params[static_cast<std::size_t>(index)];
     const int dp = decimals(s.KeyDecimalPoint);
     const int64_t span = inputSpan(s);
@@ -265,20 +249,22 @@ int32_t ParseParamValue(AppContext& app, const QString& text, int index) {
     const auto rounded = [&t](int shift) { return RoundDecimal(t, shift, Rounding::HalfEven); };
 
     uint8_t overflow = 0; // only the deviation and alarm kinds set it
+    const auto withOverflow = [&overflow](LimitResult r) {
+        if (overflow != 0 && r.flag == 0) r.flag = overflow;
+        return r;
+    };
     const auto tail = [&](int64_t r) {
-        const int32_t limited = ClampToLimits(app, SaturateToInt32(r), p.HighLimit, p.LowLimit);
-        if (overflow != 0 && app.values.LimitFlag == 0) app.values.LimitFlag = overflow;
-        return limited;
+        return withOverflow(LimitTo(SaturateToInt32(r), p.HighLimit, p.LowLimit));
     };
 
     switch (p.DataType) {
     case 0: {
         const int32_t r = Rescale(rounded(dp), span, s.KeyRangeLow, kSpanUnits, 0);
-        if (p.DisplayKind != 1) return ClampToLimits(app, r, s.KeySvHigh, s.KeySvLow);
+        if (p.DisplayKind != 1) return LimitTo(r, s.KeySvHigh, s.KeySvLow);
         if (p.LimitSource != '?') return tail(r);
-        const int32_t limited = ClampToLimits(app, r, s.KeySvHigh, s.KeySvLow);
+        const LimitResult limited = LimitTo(r, s.KeySvHigh, s.KeySvLow);
         // An SV being committed must hold its limited value before the next check reads it.
-        if (app.values.EditingSvValue == 1) p.Value = limited;
+        if (editingSv) p.Value = limited.value;
         return limited;
     }
     case 1: {
@@ -305,10 +291,8 @@ int32_t ParseParamValue(AppContext& app, const QString& text, int index) {
     case 7: {
         const int64_t c = limitToDisplay(rounded(dp), overflow);
         if (IsDeviationSetPoint(s, p.Name.view()))
-            return ClampToLimits(app, Rescale(c, span, 0, kSpanUnits, 0), p.HighLimit, p.LowLimit);
-        const int32_t r = ClampToLimits(app, Rescale(c, span, s.KeyRangeLow, kSpanUnits, 0), p.HighLimit, 0);
-        if (overflow != 0 && app.values.LimitFlag == 0) app.values.LimitFlag = overflow;
-        return r;
+            return LimitTo(Rescale(c, span, 0, kSpanUnits, 0), p.HighLimit, p.LowLimit);
+        return withOverflow(LimitTo(Rescale(c, span, s.KeyRangeLow, kSpanUnits, 0), p.HighLimit, 0));
     }
     case 8:
         return tail(ReadHexText(text, false).value_or(0));

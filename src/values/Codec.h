@@ -7,8 +7,15 @@
 
 namespace wnk {
 
-class AppContext;
 struct StationRecord;
+
+// A value after its limit check: flag 0 within the limits, 1 limited at the low
+// side, 2 at the high side.
+struct LimitResult {
+    int32_t value = 0;
+    uint8_t flag = 0;
+    friend bool operator==(const LimitResult&, const LimitResult&) = default;
+};
 
 // Shows n with d decimals ("####0.0", "###0.00", "##0.000"); any other d shows
 // the plain integer. 1234 with d = 1 gives "123.4", -5 with d = 2 gives "-0.05".
@@ -30,16 +37,17 @@ int32_t LimitDeviation(int32_t result, int mode, int64_t input, int64_t inSpan, 
 // SV under the station's alarm types, false for an absolute one or any other name.
 bool IsDeviationSetPoint(const StationRecord& station, std::string_view name);
 
-// Limits x to low..high (low tested first); sets LimitFlag and LimitedValue.
-int32_t ClampToLimits(AppContext& app, int32_t x, int32_t high, int32_t low);
+// Limits x to low..high (low tested first).
+LimitResult LimitTo(int32_t x, int32_t high, int32_t low);
 
-// Display text of the Value of parameter index of the current station; empty for
-// an index outside the table.
-QString FormatParamValue(AppContext& app, int index);
+// Display text of the Value of parameter index of the station, in the station's
+// own key settings; empty for an index outside the table.
+QString FormatParamValue(const StationRecord& station, int index);
 
-// Raw word for a text typed for parameter index of the current station; sets
-// LimitFlag and LimitedValue. An index outside the table gives 0 with LimitFlag 0.
-int32_t ParseParamValue(AppContext& app, const QString& text, int index);
+// Raw word for a text typed for parameter index of the station, with its limit
+// check. An index outside the table gives 0 within limits. editingSv: an SV set
+// value being committed, which takes its limited value in the record at once.
+LimitResult ParseParamValue(StationRecord& station, const QString& text, int index, bool editingSv = false);
 
 // Whether a text is a number as a parameter's field takes it: hexadecimal digits
 // for DataType 8, a decimal number otherwise (blanks around it allowed).

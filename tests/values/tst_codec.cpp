@@ -32,10 +32,9 @@ struct Case {
     std::array<int, 6> alarmTypes{0, 7, 0, 0, 0, 0};
 };
 
-// Puts the case into parameter 1 of the current station (parameter 0 is a
-// bystander that must never change).
-void setUp(test::Fixture& f, const Case& c) {
-    StationRecord& s = f.app.current();
+// Puts the case into parameter 1 of the station (parameter 0 is a bystander
+// that must never change).
+void setUp(StationRecord& s, const Case& c) {
     s.LastIndex = 1;
     s.KeyDecimalPoint = c.dp;
     s.KeyRangeLow = c.rangeLow;
@@ -56,6 +55,10 @@ void setUp(test::Fixture& f, const Case& c) {
     p.LowLimit = c.low;
     p.HighLimit = c.high;
     p.Value = c.value;
+}
+
+void setUp(test::Fixture& f, const Case& c) {
+    setUp(f.app.current(), c);
 }
 
 Case withType(int dataType, int displayKind = 0) {
@@ -94,6 +97,7 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void indexOutsideTable();
+    void twoStationsSideBySide();
 };
 
 void TestCodec::formatByDecimalPoint_data() {
@@ -727,6 +731,31 @@ void TestCodec::indexOutsideTable() {
     s.LastIndex = -5;
     QCOMPARE(FormatParamValue(f.app, 0), QString());
     QCOMPARE(s.Params[2].Value, 55);
+}
+
+// Each record converts in its own key settings, and neither call touches the
+// other record: a set from one controller can stand beside another's.
+void TestCodec::twoStationsSideBySide() {
+    StationRecord left;
+    StationRecord right;
+    Case c = withType(9);
+    c.value = 1234;
+    c.high = 1000;
+    setUp(left, c);
+    c.dp = 2;
+    c.value = 1234;
+    setUp(right, c);
+
+    QCOMPARE(FormatParamValue(left, 1), QStringLiteral("123.4"));
+    QCOMPARE(FormatParamValue(right, 1), QStringLiteral("12.34"));
+    QCOMPARE(ParseParamValue(left, QStringLiteral("12.5"), 1), (LimitResult{125, 0}));
+    QCOMPARE(ParseParamValue(right, QStringLiteral("12.5"), 1), (LimitResult{1000, 2}));
+    QCOMPARE(ParseParamValue(left, QStringLiteral("-0.05"), 1), (LimitResult{0, 0}));
+    QCOMPARE(ParseParamValue(right, QStringLiteral("-0.05"), 1), (LimitResult{-5, 0}));
+    for (const StationRecord* s : {&left, &right}) {
+        QCOMPARE(s->Params[1].Value, 1234);
+        QCOMPARE(s->Params[0].Value, 77);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCodec)
