@@ -15,8 +15,6 @@ class ModbusEngine : public ProtocolEngine {
 public:
     ModbusEngine(AppContext& app, SerialPort& port, ProgressView& progress);
 
-    static constexpr int kReadBlockWords = 60;
-    static constexpr int kWriteBlockBytes = 60;
     static constexpr double kStoreWaitSeconds = 6.0;
     static constexpr int kStorePolls = 51;
 

@@ -7,33 +7,6 @@
 
 namespace wnk {
 
-uint16_t ComputeCrc16(const uint8_t* bytes, qsizetype count) {
-    uint16_t crc = 0xFFFF;
-    for (qsizetype i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            const bool low = (crc & 1u) != 0;
-            crc >>= 1;
-            if (low) crc ^= 0xA001;
-        }
-    }
-    return crc;
-}
-
-QByteArray WithCrc(QByteArray bytes) {
-    const uint16_t crc = ComputeCrc16(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
-    bytes.append(static_cast<char>(crc & 0xFF));
-    bytes.append(static_cast<char>(crc >> 8));
-    return bytes;
-}
-
-bool CrcIsGood(const QByteArray& frame) {
-    if (frame.size() < 3) return false;
-    const uint16_t crc = ComputeCrc16(reinterpret_cast<const uint8_t*>(frame.constData()), frame.size() - 2);
-    return static_cast<uint8_t>(frame[frame.size() - 2]) == (crc & 0xFF) &&
-           static_cast<uint8_t>(frame[frame.size() - 1]) == (crc >> 8);
-}
-
 void AwaitQuietLine(SerialPort& port, Clock& clock, double pauseSeconds, double answerSeconds) {
     clock.Wait(pauseSeconds);
     const auto us = [](double seconds) { return static_cast<qint64>(seconds * 1e6 + 0.5); };
@@ -64,6 +37,17 @@ void ModbusLink::setRequest(std::initializer_list<uint8_t> bytes, uint8_t expect
     ExpectedLength = expectedLength;
 }
 
+void ModbusLink::setRequest(const ModbusRequest& request) {
+    ExpectedLength = static_cast<uint8_t>(request.answerLength);
+    // Too long for the buffer: the exchange refuses the empty request.
+    if (request.bytes.size() + 2 > kSendBufferSize) {
+        SendLength = 0;
+        return;
+    }
+    std::copy(request.bytes.begin(), request.bytes.end(), SendBuffer.begin());
+    SendLength = static_cast<uint8_t>(request.bytes.size() + 2);
+}
+
 uint8_t ModbusLink::judge() {
     if (ReceivedLength == 0) return kResultNoResponse;
     // One byte cannot carry a CRC.
@@ -75,8 +59,8 @@ uint8_t ModbusLink::judge() {
     // pass the CRC: only the station and the function asked for make it this answer.
     const uint8_t function = SendBuffer[1];
     if (at(0) != SendBuffer[0]) return kResultWrongLength;
-    if (at(1) == (function | kExceptionFlag))
-        return ReceivedLength == 5 ? kResultException : kResultWrongLength;
+    if (at(1) == (function | modbus::kExceptionFlag))
+        return ReceivedLength == modbus::kExceptionLength ? kResultException : kResultWrongLength;
     if (at(1) != function) return kResultWrongLength;
     if (ReceivedLength == ExpectedLength) return kResultGood;
     return kResultWrongLength;

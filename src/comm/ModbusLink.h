@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wire/ModbusFrames.h"
+
 #include <QByteArray>
 
 #include <array>
@@ -10,13 +12,6 @@ namespace wnk {
 class Clock;
 class SerialPort;
 
-// CRC-16 as MODBUS RTU uses it (reflected 0xA001, start 0xFFFF, no final XOR).
-uint16_t ComputeCrc16(const uint8_t* bytes, qsizetype count);
-// The bytes followed by their CRC, low byte first.
-QByteArray WithCrc(QByteArray bytes);
-// True when the frame ends with the right CRC of the bytes before it.
-bool CrcIsGood(const QByteArray& frame);
-
 // Outcomes of one exchange, shared by both protocols.
 enum LinkResult : uint8_t {
     kResultGood = 0,
@@ -25,10 +20,6 @@ enum LinkResult : uint8_t {
     kResultException = 3,  // MODBUS: the five-byte exception answer of the station and function asked
     kResultWrongLength = 4 // MODBUS: good CRC, but another length, station or function
 };
-
-// MODBUS: the bit an exception answer sets in the function code; the exception
-// code follows it.
-constexpr uint8_t kExceptionFlag = 0x80;
 
 // After a failed attempt of either protocol: the retry pause, then the line must
 // stay silent for a whole answer time-out before anything more is sent, so that
@@ -67,6 +58,7 @@ public:
 
     // Fills the request bytes before the CRC and sets SendLength to their count + 2.
     void setRequest(std::initializer_list<uint8_t> bytes, uint8_t expectedLength);
+    void setRequest(const ModbusRequest& request);
 
 private:
     uint8_t judge();

@@ -15,8 +15,6 @@ public:
 
     static constexpr double kStoreWaitSeconds = 6.0;
     static constexpr int kStorePolls = 51;
-    static constexpr int kTypeCodeAddress1 = 0x0042;
-    static constexpr int kTypeCodeAddress2 = 0x0044;
 
     void OwnDispatch();
     bool OwnReadImage();

@@ -35,8 +35,6 @@ const QByteArray kPollAnswer = WithCrc(hex("01 03 02 00 00"));
 class TestModbusLink : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void crc_data();
-    void crc();
     void requestFrames_data();
     void requestFrames();
     void results_data();
@@ -50,22 +48,6 @@ private Q_SLOTS:
     void lineFallsSilentBeforeTheRetry();
     void chatteringLineIsGivenUpOn();
 };
-
-void TestModbusLink::crc_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("crc");
-    QTest::newRow("store command") << hex("01 06 00 00 00 01") << 0x0A48;
-    QTest::newRow("status poll") << hex("01 03 00 00 00 01") << 0x0A84;
-    QTest::newRow("type read") << hex("01 04 00 10 00 04") << 0x0CF0;
-    QTest::newRow("check string") << QByteArray("123456789") << 0x4B37;
-    QTest::newRow("nothing") << QByteArray() << 0xFFFF;
-}
-
-void TestModbusLink::crc() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, crc);
-    QCOMPARE(int(ComputeCrc16(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size())), crc);
-}
 
 void TestModbusLink::requestFrames_data() {
     QTest::addColumn<QByteArray>("request"); // without CRC

@@ -18,7 +18,7 @@ struct LinkFixture {
     OwnLink link{port, clock};
     LinkFixture() {
         port.open();
-        link.setRequest(OwnLink::kRead, 0x0042);
+        link.setRequest(own::kRead, 0x0042);
     }
     qint64 exchange() {
         const qint64 t0 = clock.nowUs();
