@@ -9,8 +9,9 @@
 
 namespace wnk {
 
-ModbusEngine::ModbusEngine(AppContext& app, SerialPort& port, ProgressView& progress)
-    : ProtocolEngine(app, port, progress), link_(port, app.clock()) {}
+ModbusEngine::ModbusEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+                           const LinkTiming& timing)
+    : ProtocolEngine(app, port, progress, timing), link_(port, app.clock(), timing) {}
 
 uint8_t ModbusEngine::station() const {
     return static_cast<uint8_t>(app_.current().StationNo & 0xFF);
@@ -130,7 +131,7 @@ void ModbusEngine::ModbusStore() {
         return;
     }
     closePort();
-    app_.clock().Wait(kStoreWaitSeconds);
+    app_.clock().Wait(timing_.StoreWaitSeconds);
 
     switch (pollStore()) {
     case StoreStatus::Failed:
@@ -148,7 +149,8 @@ void ModbusEngine::ModbusStore() {
 ModbusEngine::StoreStatus ModbusEngine::pollStore() {
     link_.setRequest(ModbusStoreStatus(station()));
     if (!openPort()) return StoreStatus::Failed;
-    for (int poll = 0; poll < kStorePolls; ++poll) {
+    for (int poll = 0; poll < timing_.StorePolls; ++poll) {
+        if (poll > 0) pauseBetweenPolls();
         link_.ModbusExchange();
         if (link_.LastResult != kResultGood) return StoreStatus::Failed;
         if (ModbusStoreDone(link_.ReceiveBuffer)) return StoreStatus::Done;

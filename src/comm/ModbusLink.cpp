@@ -7,11 +7,11 @@
 
 namespace wnk {
 
-void AwaitQuietLine(SerialPort& port, Clock& clock, double pauseSeconds, double answerSeconds) {
-    clock.Wait(pauseSeconds);
+void AwaitQuietLine(SerialPort& port, Clock& clock, const LinkTiming& timing, double answerSeconds) {
+    clock.Wait(timing.RetryPauseSeconds);
     const auto us = [](double seconds) { return static_cast<qint64>(seconds * 1e6 + 0.5); };
-    const qint64 step = us(ModbusLink::kSettleSeconds);
-    const qint64 giveUp = clock.nowUs() + us(kQuietLimitSeconds);
+    const qint64 step = us(timing.SettleSeconds);
+    const qint64 giveUp = clock.nowUs() + us(timing.QuietLimitSeconds);
     qint64 quietUntil = clock.nowUs() + us(answerSeconds);
     while (true) {
         if (port.bytesWaiting() > 0) {
@@ -80,21 +80,21 @@ void ModbusLink::ModbusExchange() {
     const QByteArray request(reinterpret_cast<const char*>(SendBuffer.data()), SendLength);
 
     // The whole answer time-out: a controller that has not begun by then has not answered.
-    const double answerSeconds = SendLength / 100.0 + 0.1;
+    const double answerSeconds = timing_.modbusAnswerSeconds(SendLength);
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         // A late answer to an earlier request must not be taken for this one's.
         port_.discardInput();
         port_.write(request);
         clock_.Wait(answerSeconds);
 
-        // Read once no new byte has come for 30 ms.
+        // Read once no new byte has come for the settle time.
         int previous = 0;
         while (true) {
             if (port_.bytesWaiting() >= kSettleCap) break;
             const int count = port_.bytesWaiting();
             if (count == previous) break;
             previous = count;
-            clock_.Wait(kSettleSeconds);
+            clock_.Wait(timing_.SettleSeconds);
         }
 
         ReceivedLength = port_.bytesWaiting();
@@ -102,7 +102,7 @@ void ModbusLink::ModbusExchange() {
         ReceivedLength = std::clamp<int>(ReceivedLength, 0, static_cast<int>(ReceiveBuffer.size()));
         LastResult = judge();
         if (LastResult == kResultGood) return;
-        AwaitQuietLine(port_, clock_, kRetryPauseSeconds, answerSeconds);
+        AwaitQuietLine(port_, clock_, timing_, answerSeconds);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wire/LinkTiming.h"
 #include "wire/ModbusFrames.h"
 
 #include <QByteArray>
@@ -26,21 +27,19 @@ enum LinkResult : uint8_t {
 // a late answer to the failed request is never taken for the next one's (a
 // block-read answer carries no address to tell them apart). What arrives
 // meanwhile is thrown away. A line that keeps talking is given up on after
-// kQuietLimitSeconds; the next attempt then fails on its own.
-constexpr double kQuietLimitSeconds = 3.0;
-void AwaitQuietLine(SerialPort& port, Clock& clock, double pauseSeconds, double answerSeconds);
+// the quiet limit; the next attempt then fails on its own.
+void AwaitQuietLine(SerialPort& port, Clock& clock, const LinkTiming& timing, double answerSeconds);
 
 // One MODBUS RTU request and its validated response at a time. The caller fills
 // SendBuffer, SendLength and ExpectedLength and has the port open; the exchange
 // adds the CRC, retries and leaves the outcome in LastResult.
 class ModbusLink {
 public:
-    ModbusLink(SerialPort& port, Clock& clock) : port_(port), clock_(clock) {}
+    ModbusLink(SerialPort& port, Clock& clock, const LinkTiming& timing = LinkTiming::Classic())
+        : port_(port), clock_(clock), timing_(timing) {}
 
     static constexpr int kSendBufferSize = 126;
     static constexpr int kAttempts = 3;
-    static constexpr double kSettleSeconds = 0.03;
-    static constexpr double kRetryPauseSeconds = 0.3;
     static constexpr int kSettleCap = 255;
 
     std::array<uint8_t, kSendBufferSize> SendBuffer{};
@@ -65,6 +64,7 @@ private:
 
     SerialPort& port_;
     Clock& clock_;
+    LinkTiming timing_;
 };
 
 } // namespace wnk

@@ -8,8 +8,8 @@
 
 namespace wnk {
 
-OwnEngine::OwnEngine(AppContext& app, SerialPort& port, ProgressView& progress)
-    : ProtocolEngine(app, port, progress), link_(port, app.clock()) {}
+OwnEngine::OwnEngine(AppContext& app, SerialPort& port, ProgressView& progress, const LinkTiming& timing)
+    : ProtocolEngine(app, port, progress, timing), link_(port, app.clock(), timing) {}
 
 bool OwnEngine::exchange(uint8_t command, int address, uint8_t dataHigh, uint8_t dataLow) {
     link_.setRequest(command, address, dataHigh, dataLow);
@@ -125,14 +125,15 @@ void OwnEngine::OwnStore() {
         return;
     }
     closePort();
-    app_.clock().Wait(kStoreWaitSeconds);
+    app_.clock().Wait(timing_.StoreWaitSeconds);
     if (!openPort()) {
         showCommFailure();
         closePort();
         return;
     }
     bool stored = false;
-    for (int poll = 0; poll < kStorePolls && !stored; ++poll) {
+    for (int poll = 0; poll < timing_.StorePolls && !stored; ++poll) {
+        if (poll > 0) pauseBetweenPolls();
         if (!exchange(own::kRead, address)) {
             showCommFailure();
             closePort();

@@ -19,7 +19,7 @@ void OwnLink::OwnExchange() {
         // A late answer to an earlier request must not be taken for this one's.
         port_.discardInput();
         port_.write(request);
-        clock_.Wait(kAnswerSeconds);
+        clock_.Wait(timing_.OwnAnswerSeconds);
         const int waiting = port_.bytesWaiting();
         OwnReceiveBuffer = port_.readAll();
         const int received = std::min<int>(waiting, static_cast<int>(OwnReceiveBuffer.size()));
@@ -31,7 +31,7 @@ void OwnLink::OwnExchange() {
         } else {
             LastResult = kResultBadCrc;
         }
-        AwaitQuietLine(port_, clock_, kRetryPauseSeconds, kAnswerSeconds);
+        AwaitQuietLine(port_, clock_, timing_, timing_.OwnAnswerSeconds);
     }
 }
 

@@ -17,11 +17,10 @@ class SerialPort;
 // checked answer at a time.
 class OwnLink {
 public:
-    OwnLink(SerialPort& port, Clock& clock) : port_(port), clock_(clock) {}
+    OwnLink(SerialPort& port, Clock& clock, const LinkTiming& timing = LinkTiming::Classic())
+        : port_(port), clock_(clock), timing_(timing) {}
 
     static constexpr int kAttempts = 3;
-    static constexpr double kAnswerSeconds = 0.1;
-    static constexpr double kRetryPauseSeconds = 0.3;
 
     std::array<uint8_t, own::kRequestLength> OwnSendBuffer{}; // checksum included
     QByteArray OwnReceiveBuffer;
@@ -40,6 +39,7 @@ private:
 
     SerialPort& port_;
     Clock& clock_;
+    LinkTiming timing_;
 };
 
 } // namespace wnk

@@ -9,5 +9,6 @@
 // their frames here, so the two sides of the wire cannot drift apart. It
 // stands on nothing but Qt's byte arrays.
 
+#include "wire/LinkTiming.h"
 #include "wire/ModbusFrames.h"
 #include "wire/OwnFrames.h"
