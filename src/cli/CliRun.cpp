@@ -165,7 +165,7 @@ void CliRun::openLine() {
     app_.settings.BaudRate = 9600;
     app_.settings.ParityLetter = QStringLiteral("N");
     ChoosePort(app_, *port_, options_.simulate ? kBuiltInPortName : options_.port);
-    engine_->timer().setInterval(100);
+    engine_->timer().setInterval(engine_->timing().TickMs);
     port_->setSettings(LinkSettingsText(9600, QStringLiteral("N")));
     if (options_.baudRate != app_.settings.BaudRate) ChooseBaudRate(app_, *port_, options_.baudRate);
     if (options_.parity != app_.settings.ParityLetter) ChooseParity(app_, *port_, options_.parity);

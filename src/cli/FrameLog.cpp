@@ -1,7 +1,7 @@
 #include "cli/FrameLog.h"
 
 #include "comm/Clock.h"
-#include "comm/ModbusLink.h"
+#include "wire/ModbusFrames.h"
 
 #include <iterator>
 
@@ -21,7 +21,8 @@ QString FrameLogLine(qint64 us, bool sent, const QByteArray& bytes) {
 }
 
 QString ExceptionNote(const QByteArray& frame) {
-    if (frame.size() != 5 || !CrcIsGood(frame) || (static_cast<uint8_t>(frame[1]) & kExceptionFlag) == 0)
+    if (frame.size() != modbus::kExceptionLength || !CrcIsGood(frame) ||
+        (static_cast<uint8_t>(frame[1]) & modbus::kExceptionFlag) == 0)
         return {};
     // The standard codes a controller may send; others by number only.
     static const char* const kNames[] = {nullptr, "illegal function", "illegal data address",

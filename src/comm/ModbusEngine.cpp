@@ -9,18 +9,9 @@
 
 namespace wnk {
 
-namespace {
-constexpr uint8_t kBlockFunction = 0x12;
-uint8_t high(int v) {
-    return static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-uint8_t low(int v) {
-    return static_cast<uint8_t>(v & 0xFF);
-}
-} // namespace
-
-ModbusEngine::ModbusEngine(AppContext& app, SerialPort& port, ProgressView& progress)
-    : ProtocolEngine(app, port, progress), link_(port, app.clock()) {}
+ModbusEngine::ModbusEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+                           const LinkTiming& timing)
+    : ProtocolEngine(app, port, progress, timing), link_(port, app.clock(), timing) {}
 
 uint8_t ModbusEngine::station() const {
     return static_cast<uint8_t>(app_.current().StationNo & 0xFF);
@@ -62,18 +53,19 @@ int ModbusEngine::readBlocks(const std::function<void(int, uint8_t)>& take) {
     int a = st.ImageStart;
     while (a < end) {
         // An odd span ends with a word whose second byte lies beyond it: fetched, not kept.
-        const int n = (a + 2 * kReadBlockWords <= end) ? kReadBlockWords : (end - a + 1) / 2;
-        link_.setRequest({station(), kBlockFunction, high(a), low(a), 0xF8, 0x64, 0x52, 0x52, 0x00, low(n)},
-                         static_cast<uint8_t>(2 * n + 5));
+        const int n = (a + 2 * modbus::kReadBlockWords <= end) ? modbus::kReadBlockWords : (end - a + 1) / 2;
+        link_.setRequest(ModbusBlockRead(station(), a, n));
         link_.ModbusExchange();
         if (link_.LastResult != kResultGood) return kTransferFailed;
         // The byte count is the controller's word; never take more than arrived or
         // than the image holds.
-        const int count = static_cast<uint8_t>(link_.ReceiveBuffer[2]);
-        const int taken = std::min({count, link_.ReceivedLength - 5, end - a});
+        const int count = static_cast<uint8_t>(link_.ReceiveBuffer[modbus::kByteCountOffset]);
+        const int arrived = link_.ReceivedLength - modbus::kReadDataOffset - 2;
+        const int taken = std::min({count, arrived, end - a});
         // A block that moves nothing would be asked for again and again.
         if (taken <= 0) return kTransferFailed;
-        for (int i = 0; i < taken; ++i, ++a) take(a, static_cast<uint8_t>(link_.ReceiveBuffer[3 + i]));
+        for (int i = 0; i < taken; ++i, ++a)
+            take(a, static_cast<uint8_t>(link_.ReceiveBuffer[modbus::kReadDataOffset + i]));
         if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) return kTransferStopped;
     }
     return kTransferDone;
@@ -108,13 +100,11 @@ int ModbusEngine::ModbusWriteImage(bool showMessage) {
         });
         int a = start;
         while (result == kTransferDone && a < end) {
-            const int n = std::min(kWriteBlockBytes, end - a);
-            link_.setRequest(
-                {station(), kBlockFunction, high(a), low(a), 0xF8, 0x64, 0x57, 0x57, 0x00, low(n)}, 8);
+            const int n = std::min(modbus::kWriteBlockBytes, end - a);
+            QByteArray data(n, '\0');
             for (int i = 0; i < n; ++i)
-                link_.SendBuffer[static_cast<std::size_t>(10 + i)] =
-                    image[static_cast<std::size_t>(a - start + i)].CellValue;
-            link_.SendLength = static_cast<uint8_t>(n + 12);
+                data[i] = static_cast<char>(image[static_cast<std::size_t>(a - start + i)].CellValue);
+            link_.setRequest(ModbusBlockWrite(station(), a, data));
             a += n;
             link_.ModbusExchange();
             if (link_.LastResult != kResultGood) {
@@ -128,7 +118,7 @@ int ModbusEngine::ModbusWriteImage(bool showMessage) {
 }
 
 bool ModbusEngine::sendStoreCommand() {
-    link_.setRequest({station(), 0x06, 0x00, 0x00, 0x00, 0x01}, 8);
+    link_.setRequest(ModbusStoreCommand(station()));
     if (!openPort()) return false;
     link_.ModbusExchange();
     return link_.LastResult == kResultGood;
@@ -141,7 +131,7 @@ void ModbusEngine::ModbusStore() {
         return;
     }
     closePort();
-    app_.clock().Wait(kStoreWaitSeconds);
+    app_.clock().Wait(timing_.StoreWaitSeconds);
 
     switch (pollStore()) {
     case StoreStatus::Failed:
@@ -157,12 +147,13 @@ void ModbusEngine::ModbusStore() {
 }
 
 ModbusEngine::StoreStatus ModbusEngine::pollStore() {
-    link_.setRequest({station(), 0x03, 0x00, 0x00, 0x00, 0x01}, 7);
+    link_.setRequest(ModbusStoreStatus(station()));
     if (!openPort()) return StoreStatus::Failed;
-    for (int poll = 0; poll < kStorePolls; ++poll) {
+    for (int poll = 0; poll < timing_.StorePolls; ++poll) {
+        if (poll > 0) pauseBetweenPolls();
         link_.ModbusExchange();
         if (link_.LastResult != kResultGood) return StoreStatus::Failed;
-        if (static_cast<uint8_t>(link_.ReceiveBuffer[4]) == 0) return StoreStatus::Done;
+        if (ModbusStoreDone(link_.ReceiveBuffer)) return StoreStatus::Done;
     }
     return StoreStatus::Busy;
 }
@@ -173,7 +164,7 @@ void ModbusEngine::ModbusStoreCheck() {
 }
 
 QString ModbusEngine::ModbusReadTypeCode() {
-    link_.setRequest({station(), 0x04, 0x00, 0x10, 0x00, 0x04}, 13);
+    link_.setRequest(ModbusTypeRead(station()));
     bool ok = false;
     if (openPort()) {
         link_.ModbusExchange();
@@ -181,11 +172,7 @@ QString ModbusEngine::ModbusReadTypeCode() {
     }
     closePort();
     app_.comm.LastTransferOk = ok;
-    if (ok) {
-        QString code;
-        for (int offset : {4, 6, 8, 10}) code += QChar::fromLatin1(link_.ReceiveBuffer[offset]);
-        return code;
-    }
+    if (ok) return QString::fromLatin1(ModbusTypeCode(link_.ReceiveBuffer));
     if (!app_.comm.QuietTypeRead && !app_.comm.StationDownloadRequest) showCommFailure();
     return {};
 }

@@ -13,12 +13,8 @@ namespace wnk {
 // multi-station run over MODBUS RTU, served from MODTimer.
 class ModbusEngine : public ProtocolEngine {
 public:
-    ModbusEngine(AppContext& app, SerialPort& port, ProgressView& progress);
-
-    static constexpr int kReadBlockWords = 60;
-    static constexpr int kWriteBlockBytes = 60;
-    static constexpr double kStoreWaitSeconds = 6.0;
-    static constexpr int kStorePolls = 51;
+    ModbusEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+                 const LinkTiming& timing = LinkTiming::Classic());
 
     void ModbusDispatch();
     bool ModbusReadImage();
@@ -41,7 +37,7 @@ private:
     int readBlocks(const std::function<void(int address, uint8_t byte)>& take);
     // The store command: write 1 to register 0. True when it was acknowledged.
     bool sendStoreCommand();
-    // Reads the store status up to kStorePolls times, until it reads done; the
+    // Reads the store status up to StorePolls times, until it reads done; the
     // port is left open for the caller to close.
     enum class StoreStatus { Done, Busy, Failed };
     StoreStatus pollStore();

@@ -7,38 +7,11 @@
 
 namespace wnk {
 
-uint16_t ComputeCrc16(const uint8_t* bytes, qsizetype count) {
-    uint16_t crc = 0xFFFF;
-    for (qsizetype i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            const bool low = (crc & 1u) != 0;
-            crc >>= 1;
-            if (low) crc ^= 0xA001;
-        }
-    }
-    return crc;
-}
-
-QByteArray WithCrc(QByteArray bytes) {
-    const uint16_t crc = ComputeCrc16(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
-    bytes.append(static_cast<char>(crc & 0xFF));
-    bytes.append(static_cast<char>(crc >> 8));
-    return bytes;
-}
-
-bool CrcIsGood(const QByteArray& frame) {
-    if (frame.size() < 3) return false;
-    const uint16_t crc = ComputeCrc16(reinterpret_cast<const uint8_t*>(frame.constData()), frame.size() - 2);
-    return static_cast<uint8_t>(frame[frame.size() - 2]) == (crc & 0xFF) &&
-           static_cast<uint8_t>(frame[frame.size() - 1]) == (crc >> 8);
-}
-
-void AwaitQuietLine(SerialPort& port, Clock& clock, double pauseSeconds, double answerSeconds) {
-    clock.Wait(pauseSeconds);
+void AwaitQuietLine(SerialPort& port, Clock& clock, const LinkTiming& timing, double answerSeconds) {
+    clock.Wait(timing.RetryPauseSeconds);
     const auto us = [](double seconds) { return static_cast<qint64>(seconds * 1e6 + 0.5); };
-    const qint64 step = us(ModbusLink::kSettleSeconds);
-    const qint64 giveUp = clock.nowUs() + us(kQuietLimitSeconds);
+    const qint64 step = us(timing.SettleSeconds);
+    const qint64 giveUp = clock.nowUs() + us(timing.QuietLimitSeconds);
     qint64 quietUntil = clock.nowUs() + us(answerSeconds);
     while (true) {
         if (port.bytesWaiting() > 0) {
@@ -64,6 +37,17 @@ void ModbusLink::setRequest(std::initializer_list<uint8_t> bytes, uint8_t expect
     ExpectedLength = expectedLength;
 }
 
+void ModbusLink::setRequest(const ModbusRequest& request) {
+    ExpectedLength = static_cast<uint8_t>(request.answerLength);
+    // Too long for the buffer: the exchange refuses the empty request.
+    if (request.bytes.size() + 2 > kSendBufferSize) {
+        SendLength = 0;
+        return;
+    }
+    std::copy(request.bytes.begin(), request.bytes.end(), SendBuffer.begin());
+    SendLength = static_cast<uint8_t>(request.bytes.size() + 2);
+}
+
 uint8_t ModbusLink::judge() {
     if (ReceivedLength == 0) return kResultNoResponse;
     // One byte cannot carry a CRC.
@@ -75,8 +59,8 @@ uint8_t ModbusLink::judge() {
     // pass the CRC: only the station and the function asked for make it this answer.
     const uint8_t function = SendBuffer[1];
     if (at(0) != SendBuffer[0]) return kResultWrongLength;
-    if (at(1) == (function | kExceptionFlag))
-        return ReceivedLength == 5 ? kResultException : kResultWrongLength;
+    if (at(1) == (function | modbus::kExceptionFlag))
+        return ReceivedLength == modbus::kExceptionLength ? kResultException : kResultWrongLength;
     if (at(1) != function) return kResultWrongLength;
     if (ReceivedLength == ExpectedLength) return kResultGood;
     return kResultWrongLength;
@@ -96,21 +80,21 @@ void ModbusLink::ModbusExchange() {
     const QByteArray request(reinterpret_cast<const char*>(SendBuffer.data()), SendLength);
 
     // The whole answer time-out: a controller that has not begun by then has not answered.
-    const double answerSeconds = SendLength / 100.0 + 0.1;
+    const double answerSeconds = timing_.modbusAnswerSeconds(SendLength);
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         // A late answer to an earlier request must not be taken for this one's.
         port_.discardInput();
         port_.write(request);
         clock_.Wait(answerSeconds);
 
-        // Read once no new byte has come for 30 ms.
+        // Read once no new byte has come for the settle time.
         int previous = 0;
         while (true) {
             if (port_.bytesWaiting() >= kSettleCap) break;
             const int count = port_.bytesWaiting();
             if (count == previous) break;
             previous = count;
-            clock_.Wait(kSettleSeconds);
+            clock_.Wait(timing_.SettleSeconds);
         }
 
         ReceivedLength = port_.bytesWaiting();
@@ -118,7 +102,7 @@ void ModbusLink::ModbusExchange() {
         ReceivedLength = std::clamp<int>(ReceivedLength, 0, static_cast<int>(ReceiveBuffer.size()));
         LastResult = judge();
         if (LastResult == kResultGood) return;
-        AwaitQuietLine(port_, clock_, kRetryPauseSeconds, answerSeconds);
+        AwaitQuietLine(port_, clock_, timing_, answerSeconds);
     }
 }
 

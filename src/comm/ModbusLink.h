@@ -1,5 +1,8 @@
 #pragma once
 
+#include "wire/LinkTiming.h"
+#include "wire/ModbusFrames.h"
+
 #include <QByteArray>
 
 #include <array>
@@ -10,13 +13,6 @@ namespace wnk {
 class Clock;
 class SerialPort;
 
-// CRC-16 as MODBUS RTU uses it (reflected 0xA001, start 0xFFFF, no final XOR).
-uint16_t ComputeCrc16(const uint8_t* bytes, qsizetype count);
-// The bytes followed by their CRC, low byte first.
-QByteArray WithCrc(QByteArray bytes);
-// True when the frame ends with the right CRC of the bytes before it.
-bool CrcIsGood(const QByteArray& frame);
-
 // Outcomes of one exchange, shared by both protocols.
 enum LinkResult : uint8_t {
     kResultGood = 0,
@@ -26,30 +22,24 @@ enum LinkResult : uint8_t {
     kResultWrongLength = 4 // MODBUS: good CRC, but another length, station or function
 };
 
-// MODBUS: the bit an exception answer sets in the function code; the exception
-// code follows it.
-constexpr uint8_t kExceptionFlag = 0x80;
-
 // After a failed attempt of either protocol: the retry pause, then the line must
 // stay silent for a whole answer time-out before anything more is sent, so that
 // a late answer to the failed request is never taken for the next one's (a
 // block-read answer carries no address to tell them apart). What arrives
 // meanwhile is thrown away. A line that keeps talking is given up on after
-// kQuietLimitSeconds; the next attempt then fails on its own.
-constexpr double kQuietLimitSeconds = 3.0;
-void AwaitQuietLine(SerialPort& port, Clock& clock, double pauseSeconds, double answerSeconds);
+// the quiet limit; the next attempt then fails on its own.
+void AwaitQuietLine(SerialPort& port, Clock& clock, const LinkTiming& timing, double answerSeconds);
 
 // One MODBUS RTU request and its validated response at a time. The caller fills
 // SendBuffer, SendLength and ExpectedLength and has the port open; the exchange
 // adds the CRC, retries and leaves the outcome in LastResult.
 class ModbusLink {
 public:
-    ModbusLink(SerialPort& port, Clock& clock) : port_(port), clock_(clock) {}
+    ModbusLink(SerialPort& port, Clock& clock, const LinkTiming& timing = LinkTiming::Classic())
+        : port_(port), clock_(clock), timing_(timing) {}
 
     static constexpr int kSendBufferSize = 126;
     static constexpr int kAttempts = 3;
-    static constexpr double kSettleSeconds = 0.03;
-    static constexpr double kRetryPauseSeconds = 0.3;
     static constexpr int kSettleCap = 255;
 
     std::array<uint8_t, kSendBufferSize> SendBuffer{};
@@ -67,12 +57,14 @@ public:
 
     // Fills the request bytes before the CRC and sets SendLength to their count + 2.
     void setRequest(std::initializer_list<uint8_t> bytes, uint8_t expectedLength);
+    void setRequest(const ModbusRequest& request);
 
 private:
     uint8_t judge();
 
     SerialPort& port_;
     Clock& clock_;
+    LinkTiming timing_;
 };
 
 } // namespace wnk

@@ -8,8 +8,8 @@
 
 namespace wnk {
 
-OwnEngine::OwnEngine(AppContext& app, SerialPort& port, ProgressView& progress)
-    : ProtocolEngine(app, port, progress), link_(port, app.clock()) {}
+OwnEngine::OwnEngine(AppContext& app, SerialPort& port, ProgressView& progress, const LinkTiming& timing)
+    : ProtocolEngine(app, port, progress, timing), link_(port, app.clock(), timing) {}
 
 bool OwnEngine::exchange(uint8_t command, int address, uint8_t dataHigh, uint8_t dataLow) {
     link_.setRequest(command, address, dataHigh, dataLow);
@@ -50,7 +50,7 @@ bool OwnEngine::OwnReadImage() {
     if (openPort()) {
         result = kTransferDone;
         for (int a = start; a <= end - 2; a += 2) {
-            if (!exchange(OwnLink::kRead, a)) {
+            if (!exchange(own::kRead, a)) {
                 result = kTransferFailed;
                 break;
             }
@@ -84,7 +84,7 @@ int OwnEngine::OwnWriteImage(bool showMessage) {
                 uint8_t lo = second.CellValue;
                 if (c1 != c2) {
                     // Half a word is the program's: the other half stays the controller's.
-                    if (!exchange(OwnLink::kRead, a)) {
+                    if (!exchange(own::kRead, a)) {
                         result = kTransferFailed;
                         break;
                     }
@@ -94,7 +94,7 @@ int OwnEngine::OwnWriteImage(bool showMessage) {
                         hi = link_.dataHigh();
                     }
                 }
-                if (!exchange(OwnLink::kWrite, a, hi, lo)) {
+                if (!exchange(own::kWrite, a, hi, lo)) {
                     result = kTransferFailed;
                     break;
                 }
@@ -119,21 +119,22 @@ void OwnEngine::OwnStore() {
         return;
     }
     const int address = st.Params[static_cast<std::size_t>(p)].Address;
-    if (!openPort() || !exchange(OwnLink::kWrite, address, 0x40, 0x00)) {
+    if (!openPort() || !exchange(own::kWrite, address, own::kStoreWord >> 8, own::kStoreWord & 0xFF)) {
         showCommFailure();
         closePort();
         return;
     }
     closePort();
-    app_.clock().Wait(kStoreWaitSeconds);
+    app_.clock().Wait(timing_.StoreWaitSeconds);
     if (!openPort()) {
         showCommFailure();
         closePort();
         return;
     }
     bool stored = false;
-    for (int poll = 0; poll < kStorePolls && !stored; ++poll) {
-        if (!exchange(OwnLink::kRead, address)) {
+    for (int poll = 0; poll < timing_.StorePolls && !stored; ++poll) {
+        if (poll > 0) pauseBetweenPolls();
+        if (!exchange(own::kRead, address)) {
             showCommFailure();
             closePort();
             return;
@@ -147,9 +148,9 @@ void OwnEngine::OwnStore() {
 QString OwnEngine::OwnReadTypeCode() {
     QString code;
     bool ok = openPort();
-    for (int address : {kTypeCodeAddress1, kTypeCodeAddress2}) {
+    for (int address : {own::kTypeAddress1, own::kTypeAddress2}) {
         if (!ok) break;
-        ok = exchange(OwnLink::kRead, address);
+        ok = exchange(own::kRead, address);
         if (ok) {
             code += QChar::fromLatin1(char(link_.dataHigh()));
             code += QChar::fromLatin1(char(link_.dataLow()));

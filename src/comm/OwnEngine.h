@@ -11,12 +11,8 @@ namespace wnk {
 // served from ADJTimer. One word per exchange; no station address.
 class OwnEngine : public ProtocolEngine {
 public:
-    OwnEngine(AppContext& app, SerialPort& port, ProgressView& progress);
-
-    static constexpr double kStoreWaitSeconds = 6.0;
-    static constexpr int kStorePolls = 51;
-    static constexpr int kTypeCodeAddress1 = 0x0042;
-    static constexpr int kTypeCodeAddress2 = 0x0044;
+    OwnEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+              const LinkTiming& timing = LinkTiming::Classic());
 
     void OwnDispatch();
     bool OwnReadImage();

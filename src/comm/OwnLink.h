@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/ModbusLink.h"
+#include "wire/OwnFrames.h"
 
 #include <QByteArray>
 
@@ -12,19 +13,16 @@ namespace wnk {
 class Clock;
 class SerialPort;
 
-// The maker's own word protocol: 6-byte requests (checksum, command, address,
-// data) and 4-byte answers (checksum, -, data). No station address.
+// One request of the maker's own word protocol (wire/OwnFrames.h) and its
+// checked answer at a time.
 class OwnLink {
 public:
-    OwnLink(SerialPort& port, Clock& clock) : port_(port), clock_(clock) {}
+    OwnLink(SerialPort& port, Clock& clock, const LinkTiming& timing = LinkTiming::Classic())
+        : port_(port), clock_(clock), timing_(timing) {}
 
-    static constexpr uint8_t kRead = 1;
-    static constexpr uint8_t kWrite = 2;
     static constexpr int kAttempts = 3;
-    static constexpr double kAnswerSeconds = 0.1;
-    static constexpr double kRetryPauseSeconds = 0.3;
 
-    std::array<uint8_t, 6> OwnSendBuffer{};
+    std::array<uint8_t, own::kRequestLength> OwnSendBuffer{}; // checksum included
     QByteArray OwnReceiveBuffer;
     uint8_t LastResult = kResultGood;
 
@@ -41,6 +39,7 @@ private:
 
     SerialPort& port_;
     Clock& clock_;
+    LinkTiming timing_;
 };
 
 } // namespace wnk

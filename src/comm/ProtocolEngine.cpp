@@ -71,8 +71,10 @@ bool ConfirmBreak(AppContext& app, const QString& prompt) {
     return answer == kAnswerOk;
 }
 
-ProtocolEngine::ProtocolEngine(AppContext& app, SerialPort& port, ProgressView& progress)
-    : app_(app), port_(port), progress_(progress), timer_(app.clock().createTimer([this] { tick(); })) {}
+ProtocolEngine::ProtocolEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+                               const LinkTiming& timing)
+    : app_(app), port_(port), progress_(progress), timing_(timing),
+      timer_(app.clock().createTimer([this] { tick(); })) {}
 
 ProtocolEngine::~ProtocolEngine() = default;
 
@@ -123,6 +125,10 @@ void ProtocolEngine::closePort() {
     if (port_.isOpen()) port_.close();
 }
 
+void ProtocolEngine::pauseBetweenPolls() {
+    if (timing_.StorePollPauseSeconds > 0) app_.clock().Wait(timing_.StorePollPauseSeconds);
+}
+
 ProtocolEngine::ProgressScope::ProgressScope(ProgressView& view, double step, bool fixing) : view_(view) {
     view_.load();
     view_.setPace(100, PaceTag(step));
@@ -137,10 +143,10 @@ ProtocolEngine::ProgressScope::~ProgressScope() {
     view_.unload();
 }
 
-std::unique_ptr<ProtocolEngine> MakeProtocolEngine(AppContext& app, SerialPort& port,
-                                                   ProgressView& progress) {
-    if (app.settings.ModbusMode) return std::make_unique<ModbusEngine>(app, port, progress);
-    return std::make_unique<OwnEngine>(app, port, progress);
+std::unique_ptr<ProtocolEngine> MakeProtocolEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+                                                   const LinkTiming& timing) {
+    if (app.settings.ModbusMode) return std::make_unique<ModbusEngine>(app, port, progress, timing);
+    return std::make_unique<OwnEngine>(app, port, progress, timing);
 }
 
 } // namespace wnk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wire/LinkTiming.h"
+
 #include <QString>
 
 #include <memory>
@@ -43,7 +45,8 @@ bool ConfirmBreak(AppContext& app, const QString& prompt);
 // program and the command line hold the one chosen at start-up.
 class ProtocolEngine {
 public:
-    ProtocolEngine(AppContext& app, SerialPort& port, ProgressView& progress);
+    ProtocolEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+                   const LinkTiming& timing = LinkTiming::Classic());
     virtual ~ProtocolEngine();
     ProtocolEngine(const ProtocolEngine&) = delete;
     ProtocolEngine& operator=(const ProtocolEngine&) = delete;
@@ -51,8 +54,9 @@ public:
     // One tick: serves the first raised request, if any. A tick that falls due
     // while one runs (its waits process events) does nothing.
     void tick();
-    // The dispatcher's timer; interval 0 until the start-up sets it.
+    // The dispatcher's timer; interval 0 until the start-up sets it (to timing().TickMs).
     Timer& timer() { return *timer_; }
+    const LinkTiming& timing() const { return timing_; }
     SerialPort& port() { return port_; }
 
 protected:
@@ -81,9 +85,13 @@ protected:
         ProgressView& view_;
     };
 
+    // Between two store status reads (none in the classic pacing).
+    void pauseBetweenPolls();
+
     AppContext& app_;
     SerialPort& port_;
     ProgressView& progress_;
+    const LinkTiming timing_;
 
 private:
     std::unique_ptr<Timer> timer_;
@@ -91,6 +99,7 @@ private:
 };
 
 // The engine of the protocol chosen at start-up (ModbusMode).
-std::unique_ptr<ProtocolEngine> MakeProtocolEngine(AppContext& app, SerialPort& port, ProgressView& progress);
+std::unique_ptr<ProtocolEngine> MakeProtocolEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+                                                   const LinkTiming& timing = LinkTiming::Classic());
 
 } // namespace wnk

@@ -12,30 +12,10 @@ namespace {
 
 constexpr int kMemorySize = 0x10000;
 
-// MODBUS function codes the controllers know.
-constexpr uint8_t kReadHolding = 0x03;
-constexpr uint8_t kReadInput = 0x04;
-constexpr uint8_t kWriteSingle = 0x06;
-constexpr uint8_t kMemoryBlock = 0x12;
-
-// Memory-block selector: 0xF8 0x64 then "RR" (read) or "WW" (write).
-constexpr uint8_t kSelector0 = 0xF8;
-constexpr uint8_t kSelector1 = 0x64;
-
-// Own-protocol commands and the store command word.
-constexpr uint8_t kOwnRead = 1;
-constexpr uint8_t kOwnWrite = 2;
-constexpr int kOwnStoreWord = 0x4000;
-constexpr int kOwnRequestLength = 6;
-
-// The most words one block read can return (the byte count is one byte), and
-// the most registers one register read may ask for.
-constexpr int kMaxReadWords = 125;
-
 // A register or word count the request may carry: 1 up to the limit. Anything
 // else is an illegal data value (exception 03), whatever the address.
 bool goodCount(int count) {
-    return count >= 1 && count <= kMaxReadWords;
+    return count >= 1 && count <= modbus::kMaxReadWords;
 }
 
 uint8_t at(const QByteArray& b, qsizetype i) {
@@ -52,37 +32,11 @@ void appendWord(QByteArray& b, int w) {
 
 bool isModbusWrite(const QByteArray& r) {
     if (r.size() < 2) return false;
-    if (at(r, 1) == kWriteSingle) return true;
-    return at(r, 1) == kMemoryBlock && r.size() >= 8 && at(r, 6) == 'W';
-}
-
-uint8_t ownChecksum(const QByteArray& b, qsizetype from, qsizetype to) {
-    unsigned sum = 0;
-    for (qsizetype i = from; i <= to; ++i) sum += at(b, i);
-    return static_cast<uint8_t>(sum & 0xFF);
-}
-
-QByteArray ownAnswer(uint8_t second, int data) {
-    QByteArray a(4, '\0');
-    a[1] = static_cast<char>(second);
-    a[2] = static_cast<char>((data >> 8) & 0xFF);
-    a[3] = static_cast<char>(data & 0xFF);
-    a[0] = static_cast<char>(ownChecksum(a, 1, 3));
-    return a;
+    if (at(r, 1) == modbus::kWriteSingle) return true;
+    return at(r, 1) == modbus::kMemoryBlock && r.size() >= 8 && at(r, 6) == modbus::kBlockWrite;
 }
 
 } // namespace
-
-QByteArray OwnRequest(uint8_t command, int address, int data) {
-    QByteArray r(kOwnRequestLength, '\0');
-    r[1] = static_cast<char>(command);
-    r[2] = static_cast<char>((address >> 8) & 0xFF);
-    r[3] = static_cast<char>(address & 0xFF);
-    r[4] = static_cast<char>((data >> 8) & 0xFF);
-    r[5] = static_cast<char>(data & 0xFF);
-    r[0] = static_cast<char>(ownChecksum(r, 1, 5));
-    return r;
-}
 
 // ---------------------------------------------------------------------------
 // SimController
@@ -174,14 +128,6 @@ bool SimController::pollStore() {
     return false;
 }
 
-QByteArray SimController::exception(const QByteArray& request, uint8_t code) const {
-    QByteArray a;
-    a.append(request.at(0));
-    a.append(static_cast<char>(at(request, 1) | kExceptionFlag));
-    a.append(static_cast<char>(code));
-    return WithCrc(a);
-}
-
 QByteArray SimController::answer(Protocol protocol, const QByteArray& request) {
     ++requests;
     if (faults.failNextAnswers > 0) {
@@ -215,7 +161,7 @@ QByteArray SimController::answerModbus(const QByteArray& r) {
     // Noise, or a frame damaged on the way: a real controller stays quiet.
     if (r.size() < 4 || !CrcIsGood(r)) return {};
     if (faults.ignoreWrites && isModbusWrite(r)) return {};
-    if (faults.exceptionReply) return exception(r, kDeviceFailure);
+    if (faults.exceptionReply) return ModbusException(r, modbus::kDeviceFailure);
 
     const uint8_t fn = at(r, 1);
     QByteArray a;
@@ -223,87 +169,93 @@ QByteArray SimController::answerModbus(const QByteArray& r) {
     a.append(static_cast<char>(fn));
 
     switch (fn) {
-    case kMemoryBlock: {
-        if (r.size() < 12 || at(r, 4) != kSelector0 || at(r, 5) != kSelector1 || at(r, 6) != at(r, 7) ||
-            at(r, 8) != 0)
-            return exception(r, kIllegalValue);
+    case modbus::kMemoryBlock: {
+        if (r.size() < modbus::kBlockHeaderLength + 2 || at(r, 4) != modbus::kSelector0 ||
+            at(r, 5) != modbus::kSelector1 || at(r, 6) != at(r, 7) || at(r, 8) != 0)
+            return ModbusException(r, modbus::kIllegalValue);
         const int address = word(r, 2);
         const int n = at(r, 9);
-        if (at(r, 6) == 'R') {
-            if (r.size() != 12 || !goodCount(n)) return exception(r, kIllegalValue);
-            if (address + 2 * n > kMemorySize) return exception(r, kIllegalAddress);
+        if (at(r, 6) == modbus::kBlockRead) {
+            if (r.size() != ModbusRequestLength(r) || !goodCount(n))
+                return ModbusException(r, modbus::kIllegalValue);
+            if (address + 2 * n > kMemorySize) return ModbusException(r, modbus::kIllegalAddress);
             a.append(static_cast<char>(2 * n));
             a.append(bytes(address, 2 * n));
             return WithCrc(a);
         }
-        if (at(r, 6) == 'W') {
-            if (n == 0 || r.size() != 12 + n) return exception(r, kIllegalValue);
-            if (address + n > kMemorySize) return exception(r, kIllegalAddress);
+        if (at(r, 6) == modbus::kBlockWrite) {
+            if (n == 0 || r.size() != ModbusRequestLength(r))
+                return ModbusException(r, modbus::kIllegalValue);
+            if (address + n > kMemorySize) return ModbusException(r, modbus::kIllegalAddress);
             for (int i = 0; i < n; ++i) setByte(address + i, at(r, 10 + i));
             ++memoryWrites;
-            return WithCrc(r.left(6));
+            return WithCrc(r.left(6)); // the request's first six bytes
         }
-        return exception(r, kIllegalValue);
+        return ModbusException(r, modbus::kIllegalValue);
     }
-    case kWriteSingle: {
-        if (r.size() != 8) return exception(r, kIllegalValue);
-        if (word(r, 2) != 0) return exception(r, kIllegalAddress);
-        if (word(r, 4) != 1) return exception(r, kIllegalValue);
+    case modbus::kWriteSingle: {
+        if (r.size() != ModbusRequestLength(r)) return ModbusException(r, modbus::kIllegalValue);
+        if (word(r, 2) != modbus::kStoreRegister) return ModbusException(r, modbus::kIllegalAddress);
+        if (word(r, 4) != modbus::kStoreValue) return ModbusException(r, modbus::kIllegalValue);
         startStore();
         return r; // the echo, CRC and all
     }
-    case kReadHolding: {
-        if (r.size() != 8 || !goodCount(word(r, 4))) return exception(r, kIllegalValue);
-        if (word(r, 2) != 0 || word(r, 4) != 1) return exception(r, kIllegalAddress);
+    case modbus::kReadHolding: {
+        if (r.size() != ModbusRequestLength(r) || !goodCount(word(r, 4)))
+            return ModbusException(r, modbus::kIllegalValue);
+        if (word(r, 2) != modbus::kStoreRegister || word(r, 4) != 1)
+            return ModbusException(r, modbus::kIllegalAddress);
         a.append(static_cast<char>(2));
         appendWord(a, pollStore() ? 0x0001 : 0x0000);
         return WithCrc(a);
     }
-    case kReadInput: {
+    case modbus::kReadInput: {
         const int first = word(r, 2);
         const int count = word(r, 4);
-        if (r.size() != 8 || !goodCount(count)) return exception(r, kIllegalValue);
-        if (first < kTypeRegister || first + count > kTypeRegister + kTypeRegisterCount)
-            return exception(r, kIllegalAddress);
+        if (r.size() != ModbusRequestLength(r) || !goodCount(count))
+            return ModbusException(r, modbus::kIllegalValue);
+        if (first < modbus::kTypeRegister ||
+            first + count > modbus::kTypeRegister + modbus::kTypeRegisterCount)
+            return ModbusException(r, modbus::kIllegalAddress);
         if (identification.isEmpty()) return {};
         a.append(static_cast<char>(2 * count));
-        for (int i = 0; i < count; ++i) appendWord(a, identChar(first - kTypeRegister + i));
+        for (int i = 0; i < count; ++i) appendWord(a, identChar(first - modbus::kTypeRegister + i));
         return WithCrc(a);
     }
     default:
-        return exception(r, kIllegalFunction);
+        return ModbusException(r, modbus::kIllegalFunction);
     }
 }
 
 QByteArray SimController::answerOwn(const QByteArray& r) {
-    if (r.size() != kOwnRequestLength || at(r, 0) != ownChecksum(r, 1, 5)) return {};
+    if (r.size() != own::kRequestLength || at(r, 0) != OwnChecksum(r, 1, 5)) return {};
     const uint8_t command = at(r, 1);
     const int address = word(r, 2);
     const int data = word(r, 4);
-    if (faults.ignoreWrites && command == kOwnWrite) return {};
+    if (faults.ignoreWrites && command == own::kWrite) return {};
 
-    if (command == kOwnRead) {
-        if (address == kOwnTypeAddress1 || address == kOwnTypeAddress2) {
+    if (command == own::kRead) {
+        if (address == own::kTypeAddress1 || address == own::kTypeAddress2) {
             if (identification.isEmpty()) return {};
-            const int i = address == kOwnTypeAddress1 ? 0 : 2;
-            return ownAnswer(command, (identChar(i) << 8) | identChar(i + 1));
+            const int i = address == own::kTypeAddress1 ? 0 : 2;
+            return OwnAnswer(command, (identChar(i) << 8) | identChar(i + 1));
         }
         if (address == testCmdAddress && storing_) {
-            if (pollStore()) return ownAnswer(command, (byteAt(address) << 8) | byteAt(address + 1));
+            if (pollStore()) return OwnAnswer(command, (byteAt(address) << 8) | byteAt(address + 1));
             setByte(address, 0);
             setByte(address + 1, 0);
         }
-        return ownAnswer(command, (byteAt(address) << 8) | byteAt(address + 1));
+        return OwnAnswer(command, (byteAt(address) << 8) | byteAt(address + 1));
     }
-    if (command == kOwnWrite) {
+    if (command == own::kWrite) {
         // The identification words are read only: the write is answered but has no effect.
-        if (address != kOwnTypeAddress1 && address != kOwnTypeAddress2) {
+        if (address != own::kTypeAddress1 && address != own::kTypeAddress2) {
             setByte(address, static_cast<uint8_t>(data >> 8));
             setByte(address + 1, static_cast<uint8_t>(data & 0xFF));
             ++memoryWrites;
-            if (address == testCmdAddress && data == kOwnStoreWord) startStore();
+            if (address == testCmdAddress && data == own::kStoreWord) startStore();
         }
-        return ownAnswer(command, data);
+        return OwnAnswer(command, data);
     }
     return {};
 }

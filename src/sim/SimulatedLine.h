@@ -5,8 +5,8 @@
 // the controllers speak; knows nothing of the program's engines.
 
 #include "comm/LineSettings.h"
-#include "comm/ModbusLink.h"
 #include "comm/SerialPort.h"
+#include "wire/Wire.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,16 +27,6 @@ struct ParamRecord;
 namespace wnk::sim {
 
 enum class Protocol { Modbus, Own };
-
-// MODBUS frames carry the CRC of comm/ModbusLink.h (WithCrc, CrcIsGood).
-// Own-protocol request: the checksum of bytes 1..5 put in front of them.
-QByteArray OwnRequest(uint8_t command, int address, int data);
-
-// Exception codes of the MODBUS answers.
-constexpr uint8_t kIllegalFunction = 0x01;
-constexpr uint8_t kIllegalAddress = 0x02;
-constexpr uint8_t kIllegalValue = 0x03;
-constexpr uint8_t kDeviceFailure = 0x04;
 
 // Misbehaviour on request; all off by default. A silent controller, and one
 // whose next answers are to fail, does not act on what it does not answer.
@@ -76,12 +66,6 @@ public:
     // Own protocol: the word whose write of 0x4000 starts a store (the parameter
     // "TEST_CMD"; set by seedFromDefinitions; -1 = none).
     int testCmdAddress = -1;
-    // Own protocol: the words that hold the identification (read only).
-    static constexpr int kOwnTypeAddress1 = 0x0042;
-    static constexpr int kOwnTypeAddress2 = 0x0044;
-    // MODBUS: input registers that hold the identification, one character each.
-    static constexpr int kTypeRegister = 0x0010;
-    static constexpr int kTypeRegisterCount = 4;
 
     bool storeRunning() const { return storing_; }
     // The delay of the next answer beyond the line's turnaround; takes its turn.
@@ -111,7 +95,6 @@ public:
 private:
     QByteArray answerModbus(const QByteArray& request);
     QByteArray answerOwn(const QByteArray& request);
-    QByteArray exception(const QByteArray& request, uint8_t code) const;
     void startStore();
     // Counts one status read of a running store; true while it still reads busy.
     bool pollStore();

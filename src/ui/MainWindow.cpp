@@ -10,6 +10,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/StationWindow.h"
 #include "ui/ToolIcons.h"
+#include "wire/LinkTiming.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -324,7 +325,7 @@ void MainWindow::load() {
 
 void MainWindow::start() {
     load();
-    (app_.settings.ModbusMode ? modTimer_ : adjTimer_)->setInterval(100);
+    (app_.settings.ModbusMode ? modTimer_ : adjTimer_)->setInterval(LinkTiming::Classic().TickMs);
     port_.setSettings(LinkSettingsText(9600, QStringLiteral("N")));
     setWindowTitle(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText);
     show();

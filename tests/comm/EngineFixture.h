@@ -15,7 +15,8 @@ namespace wnk::test {
 // An engine of either protocol on the in-process simulator, on the virtual clock,
 // serving station 1 of a table set up by hand.
 template <class Engine> struct EngineFixture {
-    explicit EngineFixture(sim::Protocol protocol) : line(protocol), ctl(line.addStation(1)) {
+    explicit EngineFixture(sim::Protocol protocol, const LinkTiming& pacing = LinkTiming::Classic())
+        : line(protocol), ctl(line.addStation(1)), timing(pacing) {
         // As the start-up leaves it for the engine chosen.
         f.app.settings.ModbusMode = protocol == sim::Protocol::Modbus;
     }
@@ -25,7 +26,8 @@ template <class Engine> struct EngineFixture {
     sim::SimController& ctl;
     sim::SimulatedPort port{line, f.clock};
     RecordingProgress progress;
-    Engine engine{f.app, port, progress};
+    LinkTiming timing;
+    Engine engine{f.app, port, progress, timing};
 
     AppContext& app() { return f.app; }
     StationRecord& station() { return f.app.current(); }

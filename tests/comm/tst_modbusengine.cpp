@@ -10,7 +10,8 @@ using namespace wnk;
 namespace {
 
 struct Fx : test::EngineFixture<ModbusEngine> {
-    Fx() : EngineFixture(sim::Protocol::Modbus) {}
+    explicit Fx(const LinkTiming& timing = LinkTiming::Classic())
+        : EngineFixture(sim::Protocol::Modbus, timing) {}
 };
 
 struct Block {
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void downloadWriteBlocks();
     void store();
     void storeNeverEnds();
+    void storePacedByItsTiming();
     void storeCheck_data();
     void storeCheck();
     void typeRead_data();
@@ -236,6 +238,23 @@ void TestModbusEngine::storeNeverEnds() {
     QCOMPARE(x.messages(), QStringList{"M4"});
     QVERIFY(x.comm().LastTransferOk); // the store leaves it alone
     QVERIFY(!x.port.isOpen());
+}
+
+// Another pacing than the classic one is the engine's own: a shorter wait,
+// fewer status reads and a pause between them.
+void TestModbusEngine::storePacedByItsTiming() {
+    LinkTiming timing;
+    timing.StoreWaitSeconds = 1.0;
+    timing.StorePolls = 4;
+    timing.StorePollPauseSeconds = 0.5;
+    Fx x(timing);
+    x.ctl.faults.storeNeverCompletes = true;
+    const qint64 t0 = x.f.clock.nowUs();
+    x.serve(&CommState::FixRequest);
+    QCOMPARE(countFunction(x.port.written, 0x03), 4);
+    QCOMPARE(x.messages(), QStringList{"M4"});
+    // The command and four reads of 210 ms each, the wait and three pauses.
+    QCOMPARE(x.f.clock.nowUs() - t0, qint64(5 * 210'000 + 1'000'000 + 3 * 500'000));
 }
 
 void TestModbusEngine::storeCheck_data() {

@@ -16,8 +16,8 @@ constexpr qint64 kMs = 1000;
 struct LinkFixture {
     VirtualClock clock;
     test::ScriptedPort port{clock};
-    ModbusLink link{port, clock};
-    LinkFixture() {
+    ModbusLink link;
+    explicit LinkFixture(const LinkTiming& timing = LinkTiming::Classic()) : link(port, clock, timing) {
         port.open();
         link.setRequest({0x01, 0x03, 0x00, 0x00, 0x00, 0x01}, 7);
     }
@@ -35,8 +35,6 @@ const QByteArray kPollAnswer = WithCrc(hex("01 03 02 00 00"));
 class TestModbusLink : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void crc_data();
-    void crc();
     void requestFrames_data();
     void requestFrames();
     void results_data();
@@ -49,23 +47,9 @@ private Q_SLOTS:
     void staleBytesAreDiscarded();
     void lineFallsSilentBeforeTheRetry();
     void chatteringLineIsGivenUpOn();
+    void pacedByItsTiming_data();
+    void pacedByItsTiming();
 };
-
-void TestModbusLink::crc_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("crc");
-    QTest::newRow("store command") << hex("01 06 00 00 00 01") << 0x0A48;
-    QTest::newRow("status poll") << hex("01 03 00 00 00 01") << 0x0A84;
-    QTest::newRow("type read") << hex("01 04 00 10 00 04") << 0x0CF0;
-    QTest::newRow("check string") << QByteArray("123456789") << 0x4B37;
-    QTest::newRow("nothing") << QByteArray() << 0xFFFF;
-}
-
-void TestModbusLink::crc() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, crc);
-    QCOMPARE(int(ComputeCrc16(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size())), crc);
-}
 
 void TestModbusLink::requestFrames_data() {
     QTest::addColumn<QByteArray>("request"); // without CRC
@@ -248,6 +232,31 @@ void TestModbusLink::chatteringLineIsGivenUpOn() {
     QCOMPARE(f.port.writes.size(), 3);
     QCOMPARE(f.port.writes[1].atUs, (180 + 300 + 3000) * kMs);
     QVERIFY(f.link.LastResult != kResultGood);
+}
+
+void TestModbusLink::pacedByItsTiming_data() {
+    QTest::addColumn<QByteArray>("answer"); // the same to every attempt
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<qint64>("elapsedMs");
+    // The 8-byte poll waits 50 + 8 x 5 = 90 ms, a settle step is 10 ms; a failed
+    // attempt adds the 100 ms pause and 90 ms of silence.
+    QTest::newRow("good") << kPollAnswer << 1 << qint64(100);
+    QTest::newRow("nothing") << QByteArray() << 3 << qint64(3 * 280);
+}
+
+void TestModbusLink::pacedByItsTiming() {
+    QFETCH(QByteArray, answer);
+    QFETCH(int, writes);
+    QFETCH(qint64, elapsedMs);
+    LinkTiming timing;
+    timing.AnswerBaseSeconds = 0.05;
+    timing.AnswerSecondsPerByte = 0.005;
+    timing.SettleSeconds = 0.01;
+    timing.RetryPauseSeconds = 0.1;
+    LinkFixture f(timing);
+    for (int i = 0; i < 3; ++i) f.port.queueReply(answer, 20 * kMs);
+    QCOMPARE(f.exchange(), elapsedMs * kMs);
+    QCOMPARE(f.port.writes.size(), writes);
 }
 
 QTEST_GUILESS_MAIN(TestModbusLink)

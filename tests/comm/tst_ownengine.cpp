@@ -9,7 +9,8 @@ using namespace wnk;
 namespace {
 
 struct Fx : test::EngineFixture<OwnEngine> {
-    Fx() : EngineFixture(sim::Protocol::Own) {}
+    explicit Fx(const LinkTiming& timing = LinkTiming::Classic())
+        : EngineFixture(sim::Protocol::Own, timing) {}
     // The store command register.
     void testCmd(int address) {
         param(0, address, 8, 0, false, "TEST_CMD");
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void downloadWritesWordsWithMarks();
     void store();
     void storeNeverEnds();
+    void storePacedByItsTiming();
     void storeWithoutCommandRegister();
     void typeRead_data();
     void typeRead();
@@ -170,6 +172,24 @@ void TestOwnEngine::storeNeverEnds() {
     QCOMPARE(x.port.written.size(), 1 + 51);
     QCOMPARE(x.messages(), QStringList{"M4"});
     QVERIFY(!x.port.isOpen());
+}
+
+// Another pacing than the classic one is the engine's own: a shorter wait,
+// fewer status reads and a pause between them.
+void TestOwnEngine::storePacedByItsTiming() {
+    LinkTiming timing;
+    timing.StoreWaitSeconds = 1.0;
+    timing.StorePolls = 4;
+    timing.StorePollPauseSeconds = 0.5;
+    Fx x(timing);
+    x.testCmd(0x0106);
+    x.ctl.faults.storeNeverCompletes = true;
+    const qint64 t0 = x.f.clock.nowUs();
+    x.serve(&CommState::FixRequest);
+    QCOMPARE(x.port.written.size(), 1 + 4);
+    QCOMPARE(x.messages(), QStringList{"M4"});
+    // The command and four reads of 100 ms each, the wait and three pauses.
+    QCOMPARE(x.f.clock.nowUs() - t0, qint64(5 * 100'000 + 1'000'000 + 3 * 500'000));
 }
 
 // No "TEST_CMD" in the table: nothing to store with, said once, nothing sent.

@@ -15,10 +15,10 @@ constexpr qint64 kMs = 1000;
 struct LinkFixture {
     VirtualClock clock;
     test::ScriptedPort port{clock};
-    OwnLink link{port, clock};
-    LinkFixture() {
+    OwnLink link;
+    explicit LinkFixture(const LinkTiming& timing = LinkTiming::Classic()) : link(port, clock, timing) {
         port.open();
-        link.setRequest(OwnLink::kRead, 0x0042);
+        link.setRequest(own::kRead, 0x0042);
     }
     qint64 exchange() {
         const qint64 t0 = clock.nowUs();
@@ -41,6 +41,8 @@ private Q_SLOTS:
     void results();
     void lateAnswerIsNoResponseAndDropped();
     void shortAnswerThenGood();
+    void pacedByItsTiming_data();
+    void pacedByItsTiming();
 };
 
 void TestOwnLink::requestFrames_data() {
@@ -118,6 +120,28 @@ void TestOwnLink::shortAnswerThenGood() {
     f.port.queueReply(kAnswer);
     QCOMPARE(f.exchange(), 600 * kMs);
     QCOMPARE(f.link.LastResult, uint8_t(kResultGood));
+}
+
+void TestOwnLink::pacedByItsTiming_data() {
+    QTest::addColumn<QByteArray>("answer"); // the same to every attempt
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<qint64>("elapsedMs");
+    // A 50 ms wait for the word; a failed attempt adds the 200 ms pause and 50 ms of silence.
+    QTest::newRow("good") << kAnswer << 1 << qint64(50);
+    QTest::newRow("nothing") << QByteArray() << 3 << qint64(3 * 300);
+}
+
+void TestOwnLink::pacedByItsTiming() {
+    QFETCH(QByteArray, answer);
+    QFETCH(int, writes);
+    QFETCH(qint64, elapsedMs);
+    LinkTiming timing;
+    timing.OwnAnswerSeconds = 0.05;
+    timing.RetryPauseSeconds = 0.2;
+    LinkFixture f(timing);
+    for (int i = 0; i < 3; ++i) f.port.queueReply(answer, 30 * kMs);
+    QCOMPARE(f.exchange(), elapsedMs * kMs);
+    QCOMPARE(f.port.writes.size(), writes);
 }
 
 QTEST_GUILESS_MAIN(TestOwnLink)

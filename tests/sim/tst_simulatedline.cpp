@@ -51,8 +51,6 @@ const QByteArray kDefinitions = "6,0\r\n"
 class TestSimulatedLine : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void crcOfKnownRequests_data();
-    void crcOfKnownRequests();
     void modbusAnswers_data();
     void modbusAnswers();
     void blockWriteThenRead();
@@ -73,23 +71,6 @@ private Q_SLOTS:
     void assemblesChunkedRequests();
     void assemblerGap();
 };
-
-void TestSimulatedLine::crcOfKnownRequests_data() {
-    QTest::addColumn<QByteArray>("frame");
-    QTest::newRow("store command") << hexBytes("01 06 00 00 00 01 48 0A");
-    QTest::newRow("status poll") << hexBytes("01 03 00 00 00 01 84 0A");
-    QTest::newRow("type read") << hexBytes("01 04 00 10 00 04 F0 0C");
-    QTest::newRow("status answer") << hexBytes("01 03 02 00 00 B8 44");
-}
-
-void TestSimulatedLine::crcOfKnownRequests() {
-    QFETCH(QByteArray, frame);
-    QCOMPARE(WithCrc(frame.left(frame.size() - 2)), frame);
-    QVERIFY(CrcIsGood(frame));
-    QByteArray damaged = frame;
-    damaged[damaged.size() - 2] = static_cast<char>(damaged.at(damaged.size() - 2) ^ 0x01);
-    QVERIFY(!CrcIsGood(damaged));
-}
 
 void TestSimulatedLine::modbusAnswers_data() {
     QTest::addColumn<QByteArray>("request");
