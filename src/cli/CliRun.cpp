@@ -5,7 +5,7 @@
 #include "files/DefinitionFile.h"
 #include "files/ParameterSetFile.h"
 #include "report/Report.h"
-#include "startup/BuiltInLine.h"
+#include "sim/BuiltInLine.h"
 #include "startup/DataFolder.h"
 #include "startup/LinkSettings.h"
 #include "startup/MessageFile.h"
@@ -148,7 +148,7 @@ void CliRun::openLine() {
     if (options_.simulate) {
         line_ = std::make_unique<sim::SimulatedLine>(app_.settings.ModbusMode ? sim::Protocol::Modbus
                                                                               : sim::Protocol::Own);
-        SeedBuiltInLine(*line_, app_.settings.AppDir, *clock_);
+        SeedBuiltInLine(*line_, app_.settings.AppDir);
         simulatedPort_ = std::make_unique<sim::SimulatedPort>(*line_, *clock_);
         port_ = simulatedPort_.get();
     } else {

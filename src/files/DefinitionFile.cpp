@@ -16,8 +16,6 @@ namespace {
 // A definition file is a few tens of kilobytes; anything far larger is not one.
 constexpr qint64 kMaxDefinitionFileSize = 16 * 1024 * 1024;
 
-enum class ReadMode { Load, Reload };
-
 class DefinitionParser {
 public:
     explicit DefinitionParser(QByteArray bytes) : reader_(std::move(bytes)) {}
@@ -75,54 +73,15 @@ void copyDefinition(const ParamRecord& from, ParamRecord& to) {
     to.Value = from.DefaultValue;
 }
 
-bool readDefinitions(AppContext& app, const QString& fileName, ReadMode mode) {
-    StationRecord& station = app.current();
-    if (mode == ReadMode::Load)
-        for (auto& p : station.Params) p = ParamRecord{};
-
-    const auto report = [&](int message) {
-        app.showText(app.message(message) + fileName);
-        return false;
-    };
-
-    QFile file(QDir(app.settings.AppDir).filePath(fileName));
-    if (!file.exists()) return report(msg::DefinitionMissing);
-    // Opening a named pipe or a device would wait for a writer: only regular files are read.
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxDefinitionFileSize)
-        return report(msg::DefinitionDamaged);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return report(msg::DefinitionDamaged);
-    file.close();
-
-    DefinitionParser in(bytes);
-    int16_t lastIndex = 0;
-    // A count beyond the table would lead every whole-table loop outside it.
-    if (!in.integer(lastIndex, -1, kMaxLastIndex) || !in.skip()) return report(msg::DefinitionDamaged);
-    station.LastIndex = lastIndex;
-    int32_t imageStart = 0, imageEnd = 0;
-    if (!in.integer(imageStart)) return report(msg::DefinitionDamaged);
-    station.ImageStart = imageStart;
-    if (!in.integer(imageEnd)) return report(msg::DefinitionDamaged);
-    station.ImageEnd = imageEnd;
-    if (!in.skip()) return report(msg::DefinitionDamaged);
-
-    auto& table = app.stations();
-    if (mode == ReadMode::Load) {
-        for (auto& other : table) {
-            other.LastIndex = station.LastIndex;
-            other.ImageStart = station.ImageStart;
-            other.ImageEnd = station.ImageEnd;
-        }
-    }
-    if (!in.skip()) return report(msg::DefinitionDamaged); // header 3: the title
-
-    for (int p = 0; p <= station.LastIndex; ++p) {
-        auto& param = station.Params[static_cast<std::size_t>(p)];
-        if (!readParam(in, param)) return report(msg::DefinitionDamaged);
-        if (mode == ReadMode::Load)
-            for (auto& other : table) copyDefinition(param, other.Params[static_cast<std::size_t>(p)]);
-    }
-    return true;
+bool readDefinitions(AppContext& app, const QString& fileName, DefinitionRead mode) {
+    const DefinitionFileError error =
+        ReadDefinitionFile(QDir(app.settings.AppDir).filePath(fileName), app.current(), mode,
+                           mode == DefinitionRead::Load ? &app.stations() : nullptr);
+    if (error == DefinitionFileError::None) return true;
+    const int message =
+        error == DefinitionFileError::Missing ? msg::DefinitionMissing : msg::DefinitionDamaged;
+    app.showText(app.message(message) + fileName);
+    return false;
 }
 
 const char* const kUnknownMapVersion = "::::";
@@ -136,12 +95,59 @@ bool loadMap(AppContext& app) {
 
 } // namespace
 
+DefinitionFileError ReadDefinitionFile(const QString& path, StationRecord& station, DefinitionRead mode,
+                                       StationTable* spreadTo) {
+    const bool load = mode == DefinitionRead::Load;
+    if (load)
+        for (auto& p : station.Params) p = ParamRecord{};
+
+    QFile file(path);
+    if (!file.exists()) return DefinitionFileError::Missing;
+    // Opening a named pipe or a device would wait for a writer: only regular files are read.
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxDefinitionFileSize)
+        return DefinitionFileError::Damaged;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return DefinitionFileError::Damaged;
+    file.close();
+
+    DefinitionParser in(bytes);
+    int16_t lastIndex = 0;
+    // A count beyond the table would lead every whole-table loop outside it.
+    if (!in.integer(lastIndex, -1, kMaxLastIndex) || !in.skip()) return DefinitionFileError::Damaged;
+    station.LastIndex = lastIndex;
+    int32_t imageStart = 0, imageEnd = 0;
+    if (!in.integer(imageStart)) return DefinitionFileError::Damaged;
+    station.ImageStart = imageStart;
+    if (!in.integer(imageEnd)) return DefinitionFileError::Damaged;
+    station.ImageEnd = imageEnd;
+    if (!in.skip()) return DefinitionFileError::Damaged;
+
+    if (load && spreadTo) {
+        for (auto& other : *spreadTo) {
+            other.LastIndex = station.LastIndex;
+            other.ImageStart = station.ImageStart;
+            other.ImageEnd = station.ImageEnd;
+        }
+    }
+    if (!in.skip()) return DefinitionFileError::Damaged; // header 3: the title
+
+    for (int p = 0; p <= station.LastIndex; ++p) {
+        auto& param = station.Params[static_cast<std::size_t>(p)];
+        if (!readParam(in, param)) return DefinitionFileError::Damaged;
+        if (!load) continue;
+        param.Value = param.DefaultValue;
+        if (spreadTo)
+            for (auto& other : *spreadTo) copyDefinition(param, other.Params[static_cast<std::size_t>(p)]);
+    }
+    return DefinitionFileError::None;
+}
+
 bool LoadDefinitions(AppContext& app, const QString& fileName) {
-    return readDefinitions(app, fileName, ReadMode::Load);
+    return readDefinitions(app, fileName, DefinitionRead::Load);
 }
 
 bool ReloadStationDefinitions(AppContext& app) {
-    return readDefinitions(app, app.settings.DefinitionFileName, ReadMode::Reload);
+    return readDefinitions(app, app.settings.DefinitionFileName, DefinitionRead::Reload);
 }
 
 bool IdentifyAndLoadDefinitions(AppContext& app) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/StationTable.h"
+
 #include <QString>
 
 namespace wnk {
@@ -7,6 +9,18 @@ namespace wnk {
 class AppContext;
 
 inline const QString kDefinitionFileName = QStringLiteral("WNKG049.dat");
+
+enum class DefinitionFileError { None, Missing, Damaged };
+enum class DefinitionRead {
+    Load,  // every parameter anew, each Value set to its default
+    Reload // the definitions only: values, read values and marks stay
+};
+
+// Reads the definition file at path into station; a Load also gives every
+// record of spreadTo the same definitions and defaults. A damaged file leaves
+// what was read before the damage.
+DefinitionFileError ReadDefinitionFile(const QString& path, StationRecord& station, DefinitionRead mode,
+                                       StationTable* spreadTo = nullptr);
 
 // Reads the definition file (in AppDir) into the current station record and
 // copies the definitions into all 256 records, each Value set to its default.

@@ -3,9 +3,9 @@
 #include "comm/Clock.h"
 #include "comm/ProtocolEngine.h"
 #include "comm/QtSerialPort.h"
+#include "sim/BuiltInLine.h"
 #include "sim/SimulatedLine.h"
 #include "startup/AppContext.h"
-#include "startup/BuiltInLine.h"
 #include "startup/DataFolder.h"
 #include "startup/RoutedPort.h"
 #include "startup/SingleInstance.h"
@@ -187,7 +187,7 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     if (!RunStartup(app, splash, data.path)) return 0;
 
     sim::SimulatedLine line(app.settings.ModbusMode ? sim::Protocol::Modbus : sim::Protocol::Own);
-    SeedBuiltInLine(line, app.settings.AppDir, clock);
+    SeedBuiltInLine(line, app.settings.AppDir);
     sim::SimulatedPort simulatedPort(line, clock);
     QtSerialPort realPort;
     RoutedPort port(simulatedPort, kBuiltInPortName, realPort);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 using namespace wnk;
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void identification_data();
     void identification();
     void shippedFileLoads();
+    void readsIntoALoneRecord();
 };
 
 void TestDefinitions::loadsIntoEveryRecord() {
@@ -196,6 +199,30 @@ void TestDefinitions::shippedFileLoads() {
         for (int p = 0; p <= s.LastIndex; ++p)
             QCOMPARE(s.Params[static_cast<std::size_t>(p)].Value,
                      s.Params[static_cast<std::size_t>(p)].DefaultValue);
+}
+
+// Without the application: a record of its own, as the simulated line seeds its
+// controllers. A load gives defaults and a stale record is cleared; a reload
+// keeps the values; errors come back as such.
+void TestDefinitions::readsIntoALoneRecord() {
+    test::Fixture f;
+    const QString path = f.writeFile("map.dat", kSmallFile);
+    auto s = std::make_unique<StationRecord>();
+    s->Params[5].Code = "OLD.";
+    s->Params[1].Value = 99;
+    QCOMPARE(ReadDefinitionFile(path, *s, DefinitionRead::Reload), DefinitionFileError::None);
+    QCOMPARE(s->Params[1].Value, 99);
+    QCOMPARE(s->Params[5].Code.view(), std::string_view("OLD."));
+    QCOMPARE(ReadDefinitionFile(path, *s, DefinitionRead::Load), DefinitionFileError::None);
+    QCOMPARE(s->LastIndex, int16_t(2));
+    QCOMPARE(s->Params[1].Value, -5);
+    QCOMPARE(s->Params[2].Value, 1234);
+    QVERIFY(s->Params[5].Code.trimmedRight().empty());
+    QCOMPARE(ReadDefinitionFile(f.scratch.filePath("none.dat"), *s, DefinitionRead::Load),
+             DefinitionFileError::Missing);
+    const QString damaged = f.writeFile("bad.dat", header(2) + "\"X\"\r\n");
+    QCOMPARE(ReadDefinitionFile(damaged, *s, DefinitionRead::Load), DefinitionFileError::Damaged);
+    QVERIFY(f.answers.asked().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDefinitions)

@@ -4,8 +4,6 @@
 
 namespace wnk {
 
-class Clock;
-
 namespace sim {
 class SimulatedLine;
 }
@@ -18,6 +16,6 @@ constexpr int kBuiltInStations = 5;
 // Puts stations 1..5 on the line, their memory seeded from the definition file
 // in appDir, as a new user's first controllers. A missing or damaged file leaves
 // the memory empty without a message: it shows when the program loads it itself.
-void SeedBuiltInLine(sim::SimulatedLine& line, const QString& appDir, Clock& clock);
+void SeedBuiltInLine(sim::SimulatedLine& line, const QString& appDir);
 
 } // namespace wnk
