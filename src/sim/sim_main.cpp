@@ -2,12 +2,10 @@
 // training, demos and tests without hardware. Prints the device to open on the
 // first line of its output and serves requests until stopped.
 
-#include "comm/Clock.h"
 #include "files/DefinitionFile.h"
 #include "sim/FrameAssembler.h"
 #include "sim/PtyLine.h"
 #include "sim/SimulatedLine.h"
-#include "startup/AppContext.h"
 #include "startup/Version.h"
 
 #include <QCommandLineParser>
@@ -22,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <poll.h>
 #include <unistd.h>
 
@@ -314,19 +313,17 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("--ident needs 4 characters"));
 
     // The controllers' memory starts out as the definitions' defaults.
-    RealClock clock;
-    ScriptedAnswers answers;
-    AppContext context(answers, clock);
-    context.settings.AppDir = parser.isSet(QStringLiteral("data-dir"))
-                                  ? parser.value(QStringLiteral("data-dir"))
-                                  : defaultDataDir();
-    if (!LoadDefinitions(context, kDefinitionFileName))
-        return fail(QStringLiteral("cannot load the definition file %1")
-                        .arg(QDir(context.settings.AppDir).filePath(kDefinitionFileName)));
+    const QString dataDir = parser.isSet(QStringLiteral("data-dir"))
+                                ? parser.value(QStringLiteral("data-dir"))
+                                : defaultDataDir();
+    const QString definitionPath = QDir(dataDir).filePath(kDefinitionFileName);
+    auto definitions = std::make_unique<StationRecord>();
+    if (ReadDefinitionFile(definitionPath, *definitions, DefinitionRead::Load) != DefinitionFileError::None)
+        return fail(QStringLiteral("cannot load the definition file %1").arg(definitionPath));
 
     for (int n : stationNumbers) {
         SimController& c = line.addStation(n);
-        c.seedFromDefinitions(context.current(), "WNK1234ABCDE12345678",
+        c.seedFromDefinitions(*definitions, "WNK1234ABCDE12345678",
                               QStringLiteral("S%1").arg(n, 8, 10, QLatin1Char('0')).toLatin1());
         c.identification = parser.isSet(QStringLiteral("no-ident")) ? QString() : ident;
         c.storeBusyPolls = busyPolls;
