@@ -1,7 +1,7 @@
 #include "EditorFormSetup.h"
 
+#include "app/MessageFile.h"
 #include "files/DefinitionFile.h"
-#include "startup/MessageFile.h"
 #include "values/Lookup.h"
 
 namespace wnk::bench {

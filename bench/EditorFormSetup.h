@@ -3,8 +3,8 @@
 // An application object with the shipped definitions, for the editor form's
 // benchmark and pictures.
 
+#include "app/AppContext.h"
 #include "comm/Clock.h"
-#include "startup/AppContext.h"
 
 namespace wnk::bench {
 

@@ -5,12 +5,12 @@
 //
 //   bench_editor [data-dir] [rounds]
 
+#include "app/AppContext.h"
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
 #include "editor/HeadlessSurface.h"
 #include "files/DefinitionFile.h"
-#include "startup/AppContext.h"
 #include "values/Lookup.h"
 
 #include <QCoreApplication>

@@ -4,10 +4,10 @@
 //
 //   bench_report [data-dir]
 
+#include "app/AppContext.h"
 #include "comm/Clock.h"
 #include "files/DefinitionFile.h"
 #include "report/Report.h"
-#include "startup/AppContext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 //
 //   bench_values [data-dir] [rounds]
 
+#include "app/AppContext.h"
 #include "comm/Clock.h"
 #include "files/DefinitionFile.h"
-#include "startup/AppContext.h"
 #include "values/Codec.h"
 
 #include <QCoreApplication>

@@ -2,12 +2,12 @@
 // the virtual clock: the time an operation takes, the time its bytes need on
 // the wire, and how much of the operation is waiting.
 
+#include "app/AppContext.h"
 #include "comm/Clock.h"
 #include "comm/ModbusEngine.h"
 #include "comm/OwnEngine.h"
 #include "comm/Progress.h"
 #include "sim/SimulatedLine.h"
-#include "startup/AppContext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

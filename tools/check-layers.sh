@@ -4,7 +4,9 @@
 #
 # Usage: check-layers.sh SRC_DIR DEBTS_FILE LAYER...
 #   LAYER...    the folders, ground first; "a|b" puts two folders on one rank
-#               (they may not include each other)
+#               (they may not include each other); "a(b,c)" is a folder on a
+#               side: it includes only b and c, and only the folders after it
+#               include it
 #   DEBTS_FILE  upward includes not yet taken out, one "file header" a line
 #               ('#' starts a comment). Only these are let through, and a listed
 #               one that is gone must leave the list, so the list only shrinks.
@@ -12,9 +14,15 @@ set -euo pipefail
 src=$1
 debts=$2
 shift 2
-declare -A rank
+declare -A rank only
 r=0
 for layer in "$@"; do
+    if [[ $layer =~ ^([^()]+)\((.*)\)$ ]]; then
+        rank[${BASH_REMATCH[1]}]=$r
+        only[${BASH_REMATCH[1]}]=",${BASH_REMATCH[2]},"
+        r=$((r + 1))
+        continue
+    fi
     IFS='|' read -ra folders <<<"$layer"
     for f in "${folders[@]}"; do rank[$f]=$r; done
     r=$((r + 1))
@@ -43,7 +51,12 @@ while IFS= read -r file; do
         echo "$file $header" >>"$work/edges"
         folder=${header%%/*}
         [ "$folder" = "$own" ] && continue
-        if [ -n "${rank[$folder]+x}" ] && [ "${rank[$folder]}" -lt "${rank[$own]}" ]; then
+        if [ -n "${only[$own]+x}" ]; then
+            allowed=$([[ ${only[$own]} == *",$folder,"* ]] && echo yes || true)
+        else
+            allowed=$([ -n "${rank[$folder]+x}" ] && [ "${rank[$folder]}" -lt "${rank[$own]}" ] && echo yes || true)
+        fi
+        if [ -n "$allowed" ]; then
             continue
         fi
         if [ -n "${owed["$file $header"]+x}" ]; then

@@ -1,7 +1,7 @@
 #include "cli/CliAnswers.h"
 
-#include "startup/MessageNumbers.h"
-#include "startup/Settings.h"
+#include "app/MessageNumbers.h"
+#include "app/Settings.h"
 
 namespace wnk::cli {
 

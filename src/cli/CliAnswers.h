@@ -4,7 +4,7 @@
 // question is answered from the options. The program decides its exit code from
 // what was shown.
 
-#include "startup/UserAnswers.h"
+#include "app/UserAnswers.h"
 
 #include <QList>
 #include <QTextStream>

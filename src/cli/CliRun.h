@@ -5,6 +5,7 @@
 // the headless editor stands for the parameter editor form, CliAnswers for the
 // message boxes, CliProgress for the progress window.
 
+#include "app/AppContext.h"
 #include "cli/CliAnswers.h"
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
@@ -13,7 +14,6 @@
 #include "comm/QtSerialPort.h"
 #include "editor/HeadlessSurface.h"
 #include "sim/SimulatedLine.h"
-#include "startup/AppContext.h"
 
 #include <QTextStream>
 

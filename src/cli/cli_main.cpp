@@ -1,10 +1,10 @@
 // setkeeper-cli: the jobs of the window program from the command line, for
 // scripted commissioning and for tests.
 
+#include "app/DataFolder.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
-#include "startup/DataFolder.h"
-#include "startup/Version.h"
+#include "model/Version.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,9 +1,9 @@
 #include "comm/ModbusEngine.h"
 
+#include "app/AppContext.h"
 #include "comm/Clock.h"
 #include "comm/Progress.h"
 #include "comm/SerialPort.h"
-#include "startup/AppContext.h"
 
 #include <algorithm>
 

@@ -2,12 +2,12 @@
 
 #include "comm/LineSettings.h"
 
+#include "app/AppContext.h"
 #include "comm/Clock.h"
 #include "comm/ModbusEngine.h"
 #include "comm/OwnEngine.h"
 #include "comm/Progress.h"
 #include "comm/SerialPort.h"
-#include "startup/AppContext.h"
 
 #include <algorithm>
 

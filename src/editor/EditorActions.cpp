@@ -1,9 +1,9 @@
 #include "editor/EditorActions.h"
 
+#include "app/AppContext.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
 #include "editor/EditorSupport.h"
-#include "startup/AppContext.h"
 #include "values/Codec.h"
 #include "values/Lookup.h"
 

@@ -1,8 +1,8 @@
 #include "editor/EditorPopulation.h"
 
+#include "app/AppContext.h"
 #include "editor/EditorRules.h"
 #include "editor/EditorSupport.h"
-#include "startup/AppContext.h"
 #include "values/Codec.h"
 #include "values/Lookup.h"
 #include "values/NumberText.h"

@@ -1,6 +1,6 @@
 #include "editor/EditorSupport.h"
 
-#include "startup/AppContext.h"
+#include "app/AppContext.h"
 #include "values/Lookup.h"
 #include "values/NumberText.h"
 

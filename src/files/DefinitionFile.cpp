@@ -1,7 +1,7 @@
 #include "files/DefinitionFile.h"
 
+#include "app/AppContext.h"
 #include "files/FieldReader.h"
-#include "startup/AppContext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "files/ParameterSetFile.h"
 
+#include "app/AppContext.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
 #include "editor/EditorSurface.h"
 #include "files/AtomicFile.h"
 #include "files/FieldReader.h"
-#include "startup/AppContext.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "files/AtomicFile.h"
 
-#include "startup/AppContext.h"
+#include "app/AppContext.h"
 #include "values/Codec.h"
 #include "values/Lookup.h"
 

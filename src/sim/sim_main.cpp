@@ -3,10 +3,10 @@
 // first line of its output and serves requests until stopped.
 
 #include "files/DefinitionFile.h"
+#include "model/Version.h"
 #include "sim/FrameAssembler.h"
 #include "sim/PtyLine.h"
 #include "sim/SimulatedLine.h"
-#include "startup/Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

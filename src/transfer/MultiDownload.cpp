@@ -1,11 +1,11 @@
 #include "transfer/MultiDownload.h"
 
+#include "app/AppContext.h"
 #include "comm/Clock.h"
 #include "comm/ProtocolEngine.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
 #include "files/DefinitionFile.h"
-#include "startup/AppContext.h"
 
 #include <cmath>
 #include <vector>

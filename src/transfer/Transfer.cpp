@@ -1,12 +1,12 @@
 #include "transfer/Transfer.h"
 
+#include "app/AppContext.h"
 #include "comm/Progress.h"
 #include "comm/ProtocolEngine.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
 #include "files/DefinitionFile.h"
-#include "startup/AppContext.h"
 #include "values/Lookup.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "ui/ConnectionDialog.h"
 
-#include "startup/AppContext.h"
-#include "startup/StartupSequence.h"
+#include "app/AppContext.h"
+#include "app/StartupSequence.h"
 #include "ui/MainWindow.h"
 
 #include <QCloseEvent>

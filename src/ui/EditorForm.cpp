@@ -1,8 +1,8 @@
 #include "ui/EditorForm.h"
 
+#include "app/AppContext.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
-#include "startup/AppContext.h"
 #include "ui/EditorFormSurface.h"
 
 #include <QCloseEvent>

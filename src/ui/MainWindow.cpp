@@ -1,10 +1,10 @@
 #include "ui/MainWindow.h"
 
+#include "app/DataFolder.h"
+#include "app/LinkSettings.h"
+#include "app/StartupSequence.h"
 #include "comm/Clock.h"
 #include "comm/SerialPort.h"
-#include "startup/DataFolder.h"
-#include "startup/LinkSettings.h"
-#include "startup/StartupSequence.h"
 #include "ui/ConnectionDialog.h"
 #include "ui/MainWindowParts.h"
 #include "ui/ProgressWindow.h"

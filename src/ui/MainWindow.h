@@ -1,7 +1,7 @@
 #pragma once
 
-#include "startup/AppContext.h"
-#include "startup/MainWindowModes.h"
+#include "app/AppContext.h"
+#include "app/MainWindowModes.h"
 
 #include <QHash>
 #include <QMainWindow>

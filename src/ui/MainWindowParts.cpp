@@ -1,8 +1,8 @@
 #include "ui/MainWindowParts.h"
 
+#include "app/AppContext.h"
 #include "comm/Progress.h"
 #include "editor/EditorActions.h"
-#include "startup/AppContext.h"
 #include "transfer/Transfer.h"
 #include "ui/EditorForm.h"
 #include "ui/MainWindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/UserAnswers.h"
+#include "app/UserAnswers.h"
 
 #include <QPointer>
 #include <QWidget>

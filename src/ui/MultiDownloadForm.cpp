@@ -1,6 +1,6 @@
 #include "ui/MultiDownloadForm.h"
 
-#include "startup/AppContext.h"
+#include "app/AppContext.h"
 
 #include <QCheckBox>
 #include <QEvent>

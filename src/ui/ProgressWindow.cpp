@@ -1,7 +1,7 @@
 #include "ui/ProgressWindow.h"
 
+#include "app/AppContext.h"
 #include "comm/Clock.h"
-#include "startup/AppContext.h"
 
 #include <QCloseEvent>
 #include <QFrame>

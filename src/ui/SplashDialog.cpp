@@ -1,7 +1,7 @@
 #include "ui/SplashDialog.h"
 
-#include "startup/AppContext.h"
-#include "startup/Version.h"
+#include "app/AppContext.h"
+#include "model/Version.h"
 #include "ui/ToolIcons.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/StartupSequence.h"
+#include "app/StartupSequence.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "ui/StationWindow.h"
 
-#include "startup/AppContext.h"
-#include "startup/LinkSettings.h"
+#include "app/AppContext.h"
+#include "app/LinkSettings.h"
 #include "ui/MainWindow.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "ui/frmDocument.h"
 
-#include "startup/AppContext.h"
+#include "app/AppContext.h"
 #include "ui/ReportPrint.h"
 
 #include <QApplication>

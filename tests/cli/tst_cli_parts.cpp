@@ -2,6 +2,7 @@
 // anything is opened, the station list, the help text, the answers given from
 // the options, the frame log and the progress bar on a terminal.
 
+#include "app/Settings.h"
 #include "cli/CliAnswers.h"
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
@@ -9,7 +10,6 @@
 #include "comm/Clock.h"
 #include "comm/ModbusLink.h"
 #include "sim/SimulatedLine.h"
-#include "startup/Settings.h"
 
 #include <QTest>
 

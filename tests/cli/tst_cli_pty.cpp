@@ -6,6 +6,8 @@
 #include "CliProcess.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
+#include "app/MessageFile.h"
+#include "app/StartupSequence.h"
 #include "comm/Progress.h"
 #include "comm/ProtocolEngine.h"
 #include "comm/QtSerialPort.h"
@@ -13,8 +15,6 @@
 #include "editor/HeadlessSurface.h"
 #include "files/DefinitionFile.h"
 #include "files/ParameterSetFile.h"
-#include "startup/MessageFile.h"
-#include "startup/StartupSequence.h"
 #include "transfer/Transfer.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "ScriptedPort.h"
 #include "TestSupport.h"
 
+#include "app/AppContext.h"
 #include "comm/ProtocolEngine.h"
 #include "sim/SimulatedLine.h"
-#include "startup/AppContext.h"
 
 #include <functional>
 #include <memory>

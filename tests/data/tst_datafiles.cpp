@@ -2,8 +2,8 @@
 // loaders and checked against the editor layout they serve.
 
 #include "TestSupport.h"
+#include "app/MessageFile.h"
 #include "editor/EditorLayout.h"
-#include "startup/MessageFile.h"
 #include "values/Codec.h"
 #include "values/EnumTables.h"
 #include "values/Lookup.h"

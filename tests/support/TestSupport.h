@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/AppContext.h"
 #include "comm/Clock.h"
-#include "startup/AppContext.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "MultiLineFixture.h"
 
 #include "UiFixture.h"
-#include "startup/MessageFile.h"
+#include "app/MessageFile.h"
 #include "ui/EditorForm.h"
 #include "ui/MultiDownloadForm.h"
 

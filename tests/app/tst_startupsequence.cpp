@@ -1,12 +1,12 @@
 #include "TestSupport.h"
+#include "app/DataFolder.h"
+#include "app/LinkSettings.h"
+#include "app/RoutedPort.h"
+#include "app/StartupSequence.h"
 #include "comm/Progress.h"
 #include "comm/ProtocolEngine.h"
 #include "comm/SerialPort.h"
 #include "sim/SimulatedLine.h"
-#include "startup/DataFolder.h"
-#include "startup/LinkSettings.h"
-#include "startup/RoutedPort.h"
-#include "startup/StartupSequence.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "startup/LinkSettings.h"
+#include "app/LinkSettings.h"
 
+#include "app/AppContext.h"
 #include "comm/SerialPort.h"
-#include "startup/AppContext.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "startup/MessageFile.h"
+#include "app/MessageFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/MessageNumbers.h"
+#include "app/Settings.h"
+#include "app/UserAnswers.h"
 #include "comm/CommState.h"
 #include "editor/EditorState.h"
 #include "model/StationTable.h"
-#include "startup/MessageNumbers.h"
-#include "startup/Settings.h"
-#include "startup/UserAnswers.h"
 #include "values/ValueState.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "startup/MainWindowModes.h"
+#include "app/MainWindowModes.h"
 
 namespace wnk {
 

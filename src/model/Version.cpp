@@ -1,4 +1,4 @@
-#include "startup/Version.h"
+#include "model/Version.h"
 
 #include "SetkeeperVersion.h"
 

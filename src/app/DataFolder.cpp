@@ -1,6 +1,6 @@
-#include "startup/DataFolder.h"
+#include "app/DataFolder.h"
 
-#include "startup/MessageFile.h"
+#include "app/MessageFile.h"
 
 #include <QDir>
 #include <QFileInfo>

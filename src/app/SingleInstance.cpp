@@ -1,4 +1,4 @@
-#include "startup/SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
-#include "startup/MessageFile.h"
+#include "app/MessageFile.h"
 
-#include "startup/AppContext.h"
+#include "app/AppContext.h"
 
 #include <QDir>
 #include <QFile>

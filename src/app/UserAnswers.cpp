@@ -1,4 +1,4 @@
-#include "startup/UserAnswers.h"
+#include "app/UserAnswers.h"
 
 namespace wnk {
 

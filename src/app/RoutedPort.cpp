@@ -1,4 +1,4 @@
-#include "startup/RoutedPort.h"
+#include "app/RoutedPort.h"
 
 namespace wnk {
 

@@ -1,4 +1,4 @@
-#include "startup/AppContext.h"
+#include "app/AppContext.h"
 
 #include "comm/Clock.h"
 #include "values/Codec.h"

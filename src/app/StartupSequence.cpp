@@ -1,10 +1,10 @@
-#include "startup/StartupSequence.h"
+#include "app/StartupSequence.h"
 
+#include "app/AppContext.h"
+#include "app/MessageFile.h"
 #include "comm/Clock.h"
 #include "files/DefinitionFile.h"
-#include "startup/AppContext.h"
-#include "startup/MessageFile.h"
-#include "startup/Version.h"
+#include "model/Version.h"
 
 #include <QDir>
 #include <QFileInfo>
