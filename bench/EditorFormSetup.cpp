@@ -8,7 +8,7 @@ namespace wnk::bench {
 
 bool EditorSetup::load() {
     app.settings.AppDir = QStringLiteral(SETKEEPER_SOURCE_DATA_DIR);
-    app.settings.AppTitle = kAppTitle;
+    app.messages.title = kAppTitle;
     ReadMessageFile(app);
     if (app.settings.MessageFileFailed) return false;
     app.settings.DefinitionFileName = kDefinitionFileName;

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     VirtualClock clock;
     AppContext app(answers, clock);
     app.settings.AppDir = dataDir;
-    app.settings.AppTitle = kAppTitle;
+    app.messages.title = kAppTitle;
     if (!LoadDefinitions(app, kDefinitionFileName)) {
         std::printf("%s could not be read from %s\n", qPrintable(kDefinitionFileName), qPrintable(dataDir));
         return 1;

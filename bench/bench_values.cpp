@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     VirtualClock clock;
     AppContext app(answers, clock);
     app.settings.AppDir = dataDir;
-    app.settings.AppTitle = kAppTitle;
+    app.messages.title = kAppTitle;
 
     if (LoadDefinitions(app, kDefinitionFileName)) {
         setKeySettings(app.current());
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
                     qPrintable(dataDir));
     }
 
-    app.settings.CurrentStation = 1;
+    app.stations().CurrentStation = 1;
     setKeySettings(app.current());
     fillSynthetic(app.current());
     run(app, "synthetic full station", rounds);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/MessageNumbers.h"
 #include "app/Settings.h"
-#include "app/UserAnswers.h"
 #include "comm/CommState.h"
 #include "editor/EditorState.h"
+#include "files/MessageNumbers.h"
+#include "files/Messages.h"
+#include "files/UserAnswers.h"
 #include "model/StationTable.h"
 #include "values/ValueState.h"
 
@@ -38,36 +39,40 @@ public:
     AppContext& operator=(const AppContext&) = delete;
 
     Settings settings;
+    Messages messages;
     CommState comm;
     ValueState values;
     EditorState editor;
 
-    StationTable& stations() { return *stations_; }
-    const StationTable& stations() const { return *stations_; }
-    StationRecord& current() { return (*stations_)[currentIndex()]; }
-    const StationRecord& current() const { return (*stations_)[currentIndex()]; }
-    int currentIndex() const;
+    Stations& stations() { return stations_; }
+    const Stations& stations() const { return stations_; }
+    StationRecord& current() { return stations_.current(); }
+    const StationRecord& current() const { return stations_.current(); }
+    int currentIndex() const { return stations_.currentIndex(); }
 
-    UserAnswers& answers() { return *answers_; }
+    UserAnswers& answers() { return messages.answers(); }
     Clock& clock() { return *clock_; }
     WindowHooks& window() { return *window_; }
     void setWindowHooks(WindowHooks* hooks) { window_ = hooks ? hooks : &noWindow_; }
-    void setAnswers(UserAnswers& answers) { answers_ = &answers; }
+    void setAnswers(UserAnswers& answers) { messages.setAnswers(answers); }
 
-    // Message n of the message table in a box titled AppTitle.
-    int showMessage(int n, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
-    int showText(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
-    // The same with a detail shown under the text.
+    int showMessage(int n, Buttons buttons = Buttons::Ok, Icon icon = Icon::None) {
+        return messages.showMessage(n, buttons, icon);
+    }
+    int showText(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None) {
+        return messages.showText(text, buttons, icon);
+    }
     int showText(const QString& text, const QString& detail, Buttons buttons = Buttons::Ok,
-                 Icon icon = Icon::None);
-    QString message(int n) const;
+                 Icon icon = Icon::None) {
+        return messages.showText(text, detail, buttons, icon);
+    }
+    QString message(int n) const { return messages.message(n); }
 
     // Processes events until the flag drops (the requesters' wait).
     void waitWhile(const bool& flag);
 
 private:
-    std::unique_ptr<StationTable> stations_;
-    UserAnswers* answers_;
+    Stations stations_;
     Clock* clock_;
     WindowHooks noWindow_;
     WindowHooks* window_ = &noWindow_;

@@ -42,7 +42,7 @@ int ReadStationNumber(const QString& text) {
 bool SelectStation(AppContext& app, const QString& text, bool copyMapVersion) {
     const int n = ReadStationNumber(text);
     if (n < 1 || n > 255) return false;
-    app.settings.CurrentStation = static_cast<int16_t>(n - 1);
+    app.stations().CurrentStation = static_cast<int16_t>(n - 1);
     if (copyMapVersion) app.current().MapVersion = app.stations()[0].MapVersion;
     return true;
 }

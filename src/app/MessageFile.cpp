@@ -57,7 +57,7 @@ void ReadMessageFile(AppContext& app) {
     }
     const auto entries = ParseMessageFile(bytes);
     for (int i = 0; i < kMessageCount; ++i)
-        app.settings.MessageTable[static_cast<std::size_t>(i)] =
+        app.messages.table[static_cast<std::size_t>(i)] =
             i < kMessageFileEntries ? entries[static_cast<std::size_t>(i)] : QString();
 }
 

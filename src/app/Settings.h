@@ -7,12 +7,8 @@
 
 namespace wnk {
 
-constexpr int kMessageCount = 129; // entries 0..128; the file fills at most 0..127
-
 // Process-wide settings of one run.
 struct Settings {
-    std::array<QString, kMessageCount> MessageTable;
-    QString AppTitle;
     QString VersionText;
     QString AppDir;
     bool ModbusMode = true;
@@ -24,7 +20,6 @@ struct Settings {
     bool ForceLoad = false;
     bool DownloadActive = false; // the main window's download command is running
     QString DefinitionFileName;
-    int16_t CurrentStation = 0;
     std::array<int16_t, 4> CommParamIndexes{-1, -1, -1, -1};
 
     int32_t BaudRate = 9600;

@@ -21,15 +21,15 @@ bool RunStartup(AppContext& app, StartupDialogs& dialogs, const QString& appDir)
     if (s.StartupAborted) return false;
 
     s.VersionText = BuildVersionText();
-    s.CurrentStation = 0;
-    ClearStationTable(app.stations());
+    app.stations().CurrentStation = 0;
+    ClearStationTable(app.stations().table());
     s.CommParamIndexes.fill(-1);
     s.AppDir = appDir;
     s.DefinitionsLoaded = false;
     s.MessageFileFailed = false;
     ReadMessageFile(app);
     if (s.MessageFileFailed) return false;
-    s.AppTitle = kAppTitle;
+    app.messages.title = kAppTitle;
 
     dialogs.showProtocolDialog();
     app.comm.QuietTypeRead = false;
@@ -85,7 +85,7 @@ bool IsServedMapVersion(const AppContext& app) {
 QString EditorCaption(const AppContext& app) {
     QString caption = QStringLiteral("Parameter setting");
     if (app.settings.ModbusMode)
-        caption += QStringLiteral("(Station No.=%1)").arg(app.settings.CurrentStation + 1);
+        caption += QStringLiteral("(Station No.=%1)").arg(app.stations().CurrentStation + 1);
     return caption;
 }
 

@@ -1,7 +1,7 @@
 #include "cli/CliAnswers.h"
 
-#include "app/MessageNumbers.h"
-#include "app/Settings.h"
+#include "files/MessageNumbers.h"
+#include "files/Messages.h"
 
 namespace wnk::cli {
 
@@ -24,11 +24,11 @@ QString buttonName(int answer) {
 } // namespace
 
 int CliAnswers::messageNumber(const QString& text) const {
-    if (!settings_ || text.isEmpty()) return -1;
+    if (!messages_ || text.isEmpty()) return -1;
     int best = -1;
     qsizetype bestLength = 0;
     for (int n = 0; n < kMessageCount; ++n) {
-        const QString& m = settings_->MessageTable[static_cast<std::size_t>(n)];
+        const QString& m = messages_->table[static_cast<std::size_t>(n)];
         if (m.isEmpty()) continue;
         if (m == text) return n;
         if (m.size() > bestLength && text.startsWith(m)) {

@@ -4,7 +4,7 @@
 // question is answered from the options. The program decides its exit code from
 // what was shown.
 
-#include "app/UserAnswers.h"
+#include "files/UserAnswers.h"
 
 #include <QList>
 #include <QTextStream>
@@ -12,7 +12,7 @@
 #include <functional>
 
 namespace wnk {
-struct Settings;
+class Messages;
 }
 
 namespace wnk::cli {
@@ -22,7 +22,7 @@ public:
     explicit CliAnswers(QTextStream& out) : out_(out) {}
 
     // The message table the prompts are told apart by (set once it is read).
-    void setSettings(const Settings* settings) { settings_ = settings; }
+    void setMessages(const Messages* messages) { messages_ = messages; }
     // The answer to the limit report's question (message 7 ... message 9, Yes/No).
     void setAcceptLimited(bool accept) { acceptLimited_ = accept; }
     // Run before a text is printed (the progress bar clears its line).
@@ -48,7 +48,7 @@ public:
 
 private:
     QTextStream& out_;
-    const Settings* settings_ = nullptr;
+    const Messages* messages_ = nullptr;
     bool acceptLimited_ = false;
     bool limitedRefused_ = false;
     QList<int> shown_;

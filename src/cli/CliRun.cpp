@@ -139,7 +139,7 @@ bool CliRun::startUp() {
     const QString appDir = data.path;
     CliStartupDialogs dialogs(app_, options_.modbus);
     const bool ok = RunStartup(app_, dialogs, appDir);
-    answers_.setSettings(&app_.settings);
+    answers_.setMessages(&app_.messages);
     if (!ok) err_ << "setkeeper-cli: cannot read " << QDir(appDir).filePath(kMessageFileName) << Qt::endl;
     return ok;
 }

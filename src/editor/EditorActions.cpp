@@ -33,7 +33,7 @@ void LoadEditorForm(AppContext& app, EditorSurface& form) {
     for (const char* item : {"0:Odd", "1:Even", "2:NO"}) form.addListItem(com, QString::fromLatin1(item));
     QString caption = QStringLiteral("Parameter setting");
     if (app.settings.ModbusMode)
-        caption += QStringLiteral("(Station No.=%1)").arg(app.settings.CurrentStation + 1);
+        caption += QStringLiteral("(Station No.=%1)").arg(app.stations().CurrentStation + 1);
     form.setCaption(caption);
     form.setText({ControlArray::PilcT, 1}, QStringLiteral("Serial No."));
     ForEach(form, ControlArray::Combo1, [&](ControlRef c) { form.setListIndex(c, 0); });

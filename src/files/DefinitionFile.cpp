@@ -76,7 +76,7 @@ void copyDefinition(const ParamRecord& from, ParamRecord& to) {
 bool readDefinitions(AppContext& app, const QString& fileName, DefinitionRead mode) {
     const DefinitionFileError error =
         ReadDefinitionFile(QDir(app.settings.AppDir).filePath(fileName), app.current(), mode,
-                           mode == DefinitionRead::Load ? &app.stations() : nullptr);
+                           mode == DefinitionRead::Load ? &app.stations().table() : nullptr);
     if (error == DefinitionFileError::None) return true;
     const int message =
         error == DefinitionFileError::Missing ? msg::DefinitionMissing : msg::DefinitionDamaged;

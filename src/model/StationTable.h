@@ -86,4 +86,30 @@ using StationTable = std::array<StationRecord, kStationCount>;
 // Every number 0, every text empty, then StationNo = index + 1 for 0..254.
 void ClearStationTable(StationTable& table);
 
+// The station table and the record the program works on. CurrentStation outside
+// the table selects record 0.
+class Stations {
+public:
+    Stations();
+
+    StationTable& table() { return *table_; }
+    const StationTable& table() const { return *table_; }
+    StationRecord& operator[](std::size_t i) { return (*table_)[i]; }
+    const StationRecord& operator[](std::size_t i) const { return (*table_)[i]; }
+    StationRecord& current() { return (*table_)[static_cast<std::size_t>(currentIndex())]; }
+    const StationRecord& current() const { return (*table_)[static_cast<std::size_t>(currentIndex())]; }
+    auto begin() { return table_->begin(); }
+    auto end() { return table_->end(); }
+    auto begin() const { return table_->cbegin(); }
+    auto end() const { return table_->cend(); }
+    int currentIndex() const {
+        return (CurrentStation < 0 || CurrentStation >= kStationCount) ? 0 : CurrentStation;
+    }
+
+    int16_t CurrentStation = 0;
+
+private:
+    std::unique_ptr<StationTable> table_; // 256 full records: too large for the stack
+};
+
 } // namespace wnk

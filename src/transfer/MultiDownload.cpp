@@ -239,9 +239,9 @@ bool MultiDownload::waitFor(bool CommState::*request) {
 
 void MultiDownload::RunDriver(editor::EditorSurface* editor) {
     CommState& c = app_.comm;
-    StationTable& table = app_.stations();
+    StationTable& table = app_.stations().table();
     view_.setStartEnabled(false);
-    const int16_t edited = app_.settings.CurrentStation;
+    const int16_t edited = app_.stations().CurrentStation;
     const int e = app_.currentIndex();
 
     // Everything up to the end of the run; a refusal or a stop returns early.
@@ -291,7 +291,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
         bool stopped = false;
         std::vector<int> written; // slots whose station took the set and the store command
         for (int k = 0; k < kMultiSlotCount && !stopped; ++k) {
-            app_.settings.CurrentStation = static_cast<int16_t>(k);
+            app_.stations().CurrentStation = static_cast<int16_t>(k);
             StationRecord& record = table[static_cast<std::size_t>(k)];
             if (!selected[static_cast<std::size_t>(k)]) {
                 if (!view_.isTicked(k)) continue;
@@ -340,7 +340,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
         // one still busy at the fix's limit, or silent, has not stored the set.
         for (int k : written) {
             if (stopped) break;
-            app_.settings.CurrentStation = static_cast<int16_t>(k);
+            app_.stations().CurrentStation = static_cast<int16_t>(k);
             stopped = !waitFor(&CommState::StoreCheckRequest);
             if (stopped || c.StoreConfirmed) continue;
             const int16_t address = table[static_cast<std::size_t>(k)].StationNo;
@@ -359,7 +359,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
     }();
 
     view_.setStartEnabled(true);
-    app_.settings.CurrentStation = edited;
+    app_.stations().CurrentStation = edited;
     c.FixAfterDownload = false;
     // A stop asked for after the last station has nothing left to stop; left
     // raised it would stop the next transfer.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserAnswers.h"
+#include "files/UserAnswers.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -25,7 +25,7 @@ StationWindow::StationWindow(AppContext& app, MainWindow& main) : app_(app), mai
     combo_->setInsertPolicy(QComboBox::NoInsert);
     combo_->setMaxVisibleItems(16);
     for (int n = 1; n <= 255; ++n) combo_->addItem(QString::number(n));
-    combo_->setEditText(QString::number(app_.settings.CurrentStation + 1));
+    combo_->setEditText(QString::number(app_.stations().CurrentStation + 1));
     combo_->lineEdit()->installEventFilter(this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("Command1"));

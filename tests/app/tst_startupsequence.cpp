@@ -128,8 +128,8 @@ void TestStartupSequence::startup() {
     QFETCH(bool, result);
     QFETCH(QStringList, log);
     test::Fixture f;
-    f.app.settings.AppTitle.clear();
-    f.app.settings.CurrentStation = 9;
+    f.app.messages.title.clear();
+    f.app.stations().CurrentStation = 9;
     f.app.stations()[3].StationNo = 77;
     f.app.settings.CommParamIndexes = {1, 2, 3, 4};
     f.app.comm.QuietTypeRead = true;
@@ -142,17 +142,17 @@ void TestStartupSequence::startup() {
     QVERIFY(!s.WaitModelChoice);
     if (familyQuits) {
         // Nothing of the run was prepared: the message file was never read.
-        QCOMPARE(s.MessageTable[0], QString("M0"));
-        QCOMPARE(s.CurrentStation, int16_t(9));
-        QVERIFY(s.AppTitle.isEmpty());
+        QCOMPARE(f.app.messages.table[0], QString("M0"));
+        QCOMPARE(f.app.stations().CurrentStation, int16_t(9));
+        QVERIFY(f.app.messages.title.isEmpty());
         return;
     }
-    QCOMPARE(s.MessageTable[1], QString("one"));
-    QCOMPARE(s.MessageTable[5], QString());
-    QCOMPARE(s.AppTitle, QString("WN Loader"));
+    QCOMPARE(f.app.messages.table[1], QString("one"));
+    QCOMPARE(f.app.messages.table[5], QString());
+    QCOMPARE(f.app.messages.title, QString("WN Loader"));
     QVERIFY(s.VersionText.startsWith("Version "));
     QCOMPARE(s.AppDir, f.scratch.path());
-    QCOMPARE(s.CurrentStation, int16_t(0));
+    QCOMPARE(f.app.stations().CurrentStation, int16_t(0));
     QCOMPARE(f.app.stations()[3].StationNo, int16_t(4));
     QCOMPARE(s.CommParamIndexes, (std::array<int16_t, 4>{-1, -1, -1, -1}));
     QVERIFY(!f.app.comm.QuietTypeRead);
@@ -162,7 +162,7 @@ void TestStartupSequence::startup() {
 
 void TestStartupSequence::missingMessageFileEndsStartup() {
     test::Fixture f;
-    f.app.settings.AppTitle.clear();
+    f.app.messages.title.clear();
     ScriptedDialogs dialogs(f.app, false, 0);
     QVERIFY(!RunStartup(f.app, dialogs, f.scratch.path()));
     QCOMPARE(dialogs.log, (QStringList{"family", "close family"}));
@@ -305,17 +305,17 @@ void TestStartupSequence::stationNumber() {
 
 void TestStartupSequence::selectStation() {
     test::Fixture f;
-    f.app.settings.CurrentStation = 4;
+    f.app.stations().CurrentStation = 4;
     f.app.stations()[0].MapVersion = "R049";
     for (const char* bad : {"300", "0", "", "x"}) {
         QVERIFY(!SelectStation(f.app, bad, true));
-        QCOMPARE(f.app.settings.CurrentStation, int16_t(4));
+        QCOMPARE(f.app.stations().CurrentStation, int16_t(4));
     }
     QVERIFY(SelectStation(f.app, "255", false));
-    QCOMPARE(f.app.settings.CurrentStation, int16_t(254));
+    QCOMPARE(f.app.stations().CurrentStation, int16_t(254));
     QVERIFY(f.app.current().MapVersion.trimmedRight().empty()); // only OK copies the map version
     QVERIFY(SelectStation(f.app, "12", true));
-    QCOMPARE(f.app.settings.CurrentStation, int16_t(11));
+    QCOMPARE(f.app.stations().CurrentStation, int16_t(11));
     QVERIFY(f.app.stations()[11].MapVersion.equals("R049"));
 }
 
@@ -428,7 +428,7 @@ void TestStartupSequence::editorCaption() {
     test::Fixture f;
     f.app.settings.ModbusMode = true;
     QCOMPARE(EditorCaption(f.app), QString("Parameter setting(Station No.=1)"));
-    f.app.settings.CurrentStation = 254;
+    f.app.stations().CurrentStation = 254;
     QCOMPARE(EditorCaption(f.app), QString("Parameter setting(Station No.=255)"));
     f.app.settings.ModbusMode = false;
     QCOMPARE(EditorCaption(f.app), QString("Parameter setting"));

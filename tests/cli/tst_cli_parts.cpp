@@ -9,6 +9,7 @@
 #include "cli/FrameLog.h"
 #include "comm/Clock.h"
 #include "comm/ModbusLink.h"
+#include "files/Messages.h"
 #include "sim/SimulatedLine.h"
 
 #include <QTest>
@@ -197,15 +198,15 @@ void TestCliParts::helpListsEveryCommandAndOption() {
 }
 
 void TestCliParts::answersFromOptions() {
-    Settings settings;
-    settings.MessageTable[7] = "Limited:";
-    settings.MessageTable[9] = "Write them?";
-    settings.MessageTable[22] = "Read all?";
-    settings.MessageTable[39] = "Definition file not found: ";
     QString log;
     QTextStream out(&log);
     CliAnswers answers(out);
-    answers.setSettings(&settings);
+    Messages messages(answers);
+    messages.table[7] = "Limited:";
+    messages.table[9] = "Write them?";
+    messages.table[22] = "Read all?";
+    messages.table[39] = "Definition file not found: ";
+    answers.setMessages(&messages);
 
     const Prompt limit{"Limited:\r\n *\"SV1\" out\r\n\r\nWrite them?", Buttons::YesNo, Icon::None,
                        "WN Loader"};

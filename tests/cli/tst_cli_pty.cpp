@@ -68,7 +68,7 @@ QByteArray ReadMemory(bool modbus, const QString& device, int station, int addre
     AppContext app(answers, clock);
     app.settings.ModbusMode = modbus;
     app.settings.PortName = device;
-    app.settings.CurrentStation = static_cast<int16_t>(station - 1);
+    app.stations().CurrentStation = static_cast<int16_t>(station - 1);
     app.current().ImageStart = address;
     app.current().ImageEnd = address + count;
     QtSerialPort port;
@@ -90,10 +90,10 @@ struct WindowSession {
         : app(answers, clock) {
         app.settings.AppDir = dataDir;
         ReadMessageFile(app);
-        app.settings.AppTitle = kAppTitle;
+        app.messages.title = kAppTitle;
         app.settings.ModbusMode = modbus;
         app.settings.PortName = device;
-        app.settings.CurrentStation = static_cast<int16_t>(station - 1);
+        app.stations().CurrentStation = static_cast<int16_t>(station - 1);
         engine = MakeProtocolEngine(app, port, progress);
         engine->timer().setInterval(100);
     }

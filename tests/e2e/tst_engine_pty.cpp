@@ -19,13 +19,13 @@ struct Session {
     explicit Session(bool modbus, const QString& device, const QString& parity, int station)
         : app(answers, clock) {
         app.settings.AppDir = test::dataDir();
-        app.settings.AppTitle = kAppTitle;
+        app.messages.title = kAppTitle;
         app.settings.ModbusMode = modbus;
         app.settings.PortName = device;
         app.settings.ParityLetter = parity;
-        app.settings.CurrentStation = static_cast<int16_t>(station - 1);
+        app.stations().CurrentStation = static_cast<int16_t>(station - 1);
         for (int i = 0; i < kMessageCount; ++i)
-            app.settings.MessageTable[static_cast<std::size_t>(i)] = QStringLiteral("M%1").arg(i);
+            app.messages.table[static_cast<std::size_t>(i)] = QStringLiteral("M%1").arg(i);
         engine = MakeProtocolEngine(app, port, progress);
     }
     void serve(bool& request) {

@@ -63,7 +63,7 @@ void TestEditorActions::loadStep() {
     QFETCH(bool, modbus);
     test::Fixture f;
     f.app.settings.ModbusMode = modbus;
-    f.app.settings.CurrentStation = 4;
+    f.app.stations().CurrentStation = 4;
     HeadlessSurface form;
     form.setPageVisible(kAdjustPage, true);
     LoadEditorForm(f.app, form);

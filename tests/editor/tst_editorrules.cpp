@@ -307,7 +307,7 @@ void TestEditorRules::limitIndexesAreBounded() {
     // A station whose list the download never empties: repeated commits list a control once.
     EditorFixture e;
     QVERIFY(e.loaded);
-    e.app().settings.CurrentStation = 200;
+    e.app().stations().CurrentStation = 200;
     ActivateEditor(e.app(), e.form);
     e.form.setText(e.text("PHC1"), "200.0");
     for (int round = 0; round < 3; ++round) CommitEditor(e.app(), e.form, false);

@@ -45,7 +45,7 @@ private Q_SLOTS:
 
 void TestDefinitions::loadsIntoEveryRecord() {
     test::Fixture f;
-    f.app.settings.CurrentStation = 7; // a station chosen before the connection was confirmed
+    f.app.stations().CurrentStation = 7; // a station chosen before the connection was confirmed
     f.writeFile("map.dat", kSmallFile);
     QVERIFY(LoadDefinitions(f.app, "map.dat"));
     QVERIFY(f.answers.asked().isEmpty());

@@ -104,7 +104,7 @@ void TestPtyLine::enginesOverThePty() {
     app.settings.ModbusMode = modbus;
     app.settings.PortName = sim.device();
     app.settings.ParityLetter = parity;
-    app.settings.CurrentStation = 3;
+    app.stations().CurrentStation = 3;
     QVERIFY(LoadDefinitions(app, kDefinitionFileName));
     QtSerialPort port;
     NoProgress progress;

@@ -13,9 +13,9 @@ QString dataDir() {
 
 Fixture::Fixture(const QString& appDir) {
     app.settings.AppDir = appDir.isEmpty() ? scratch.path() : appDir;
-    app.settings.AppTitle = kAppTitle;
+    app.messages.title = kAppTitle;
     for (int i = 0; i < kMessageCount; ++i)
-        app.settings.MessageTable[static_cast<std::size_t>(i)] = QStringLiteral("M%1").arg(i);
+        app.messages.table[static_cast<std::size_t>(i)] = QStringLiteral("M%1").arg(i);
 }
 
 QString Fixture::writeFile(const QString& name, const QByteArray& bytes) {

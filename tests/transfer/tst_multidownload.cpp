@@ -96,7 +96,7 @@ void TestMultiDownload::runServesEachStationFromItsRecord() {
     QCOMPARE(fx.multi.AddressLeft(4, "2"), 2);
     QCOMPARE(fx.multi.AddressLeft(5, "4"), 4);
     QCOMPARE(fx.view.selectionValue, QString("6"));
-    fx.app().settings.CurrentStation = 0;
+    fx.app().stations().CurrentStation = 0;
 
     fx.view.progressSeen.clear();
     fx.multi.StartClicked(&fx.form);
@@ -133,7 +133,7 @@ void TestMultiDownload::runServesEachStationFromItsRecord() {
     CommState& c = fx.app().comm;
     QVERIFY(!c.StationDownloadRequest);
     QVERIFY(!c.FixAfterDownload);
-    QCOMPARE(fx.app().settings.CurrentStation, int16_t(0));
+    QCOMPARE(fx.app().stations().CurrentStation, int16_t(0));
     QCOMPARE(fx.multi.progressInterval(), 0);
     QVERIFY(!fx.multi.running());
     QCOMPARE(fx.view.selectionCaption, kMultiSelectedCaption);
@@ -296,7 +296,7 @@ void TestMultiDownload::typedAddressStaysWithTheForm() {
     }
     QCOMPARE(fx.record(0).StationNo, int16_t(1));
 
-    fx.app().settings.CurrentStation = 0;
+    fx.app().stations().CurrentStation = 0;
     fx.app().comm.TypeReadRequest = true;
     fx.engine.tick();
     QVERIFY(fx.app().comm.LastTransferOk);
@@ -321,7 +321,7 @@ void TestMultiDownload::linkSettingsAreNeverWritten() {
                                                         "\"\r\n\"PCOL\",#FALSE#\r\n\"PASS\",\"2468\"\r\n");
     // Each station's record holds the set, the edited one last.
     for (int k : {1, 0}) {
-        fx.app().settings.CurrentStation = int16_t(k);
+        fx.app().stations().CurrentStation = int16_t(k);
         fx.activateEditor();
         LoadParameterSet(fx.app(), fx.form, [&](const FileNameRequest&) { return file; });
         QCOMPARE(fx.param(k, "PCOL").Value, 0);
@@ -425,7 +425,7 @@ void TestMultiDownload::breakBetweenStations() {
         QCOMPARE(fx.word(2, "PASS"), 1111);
     }
     QCOMPARE(fx.multi.progressInterval(), 0);
-    QCOMPARE(fx.app().settings.CurrentStation, int16_t(0));
+    QCOMPARE(fx.app().stations().CurrentStation, int16_t(0));
 }
 
 // Break pressed during a station's download: the engine asks, OK ends the

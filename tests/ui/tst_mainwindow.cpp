@@ -297,7 +297,7 @@ void TestMainWindow::modes() {
 void TestMainWindow::unknownMapShowsNoEditor() {
     u->connect();
     u->main->commandStation();
-    u->f.app.settings.CurrentStation = 4; // a station whose map version was never read
+    u->f.app.stations().CurrentStation = 4; // a station whose map version was never read
     u->main->Allpara_display();
     QCOMPARE(snapshot(*u), QString("nnnnnnnngnnn eeeeedee &Save|&Save"));
     QCOMPARE(u->activeName(), QString("none"));

@@ -245,7 +245,7 @@ void TestMultiDownloadForm::noToTheQuestionChangesNothing() {
     QCOMPARE(fx.win.markColour(1), kMultiUntouchedColour);
     QVERIFY(!fx.app().comm.FixAfterDownload);
     QVERIFY(!fx.app().comm.StationDownloadRequest);
-    QCOMPARE(fx.app().settings.CurrentStation, int16_t(0));
+    QCOMPARE(fx.app().stations().CurrentStation, int16_t(0));
     QCOMPARE(fx.window.waitCursors, 0);
     // The form is idle again, its boxes cleared as after every run.
     QVERIFY(fx.win.Command1()->isEnabled());

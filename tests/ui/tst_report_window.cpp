@@ -137,7 +137,7 @@ void TestReportWindow::rebuiltAtEveryActivation() {
 
     // The current station decides.
     frame.showOnly(frame.editor);
-    f.app.settings.CurrentStation = 4;
+    f.app.stations().CurrentStation = 4;
     f.app.current().Params[0].Value = 7;
     frame.showOnly(frame.report);
     QCOMPARE(frame.doc->txtText->toPlainText(), QStringLiteral("Report\n P 0.7  |"));

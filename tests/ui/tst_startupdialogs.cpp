@@ -170,7 +170,7 @@ void TestStartupDialogs::splashCloseBox() {
     QFETCH(QString, title);
     QFETCH(int, answer);
     test::Fixture f;
-    f.app.settings.AppTitle = title;
+    f.app.messages.title = title;
     bool& waiting = kind == int(ui::SplashDialog::Kind::Family) ? f.app.settings.WaitModelChoice
                                                                 : f.app.settings.WaitProtocolChoice;
     waiting = true;
@@ -203,14 +203,14 @@ void TestStartupDialogs::startupFlow() {
     QFETCH(int, protocolButton);
     QFETCH(bool, modbus);
     test::Fixture f;
-    f.app.settings.AppTitle.clear();
+    f.app.messages.title.clear();
     ClickedDialogs dialogs(f.app, f.scratch.path(), 0, protocolButton);
     QVERIFY(RunStartup(f.app, dialogs, test::dataDir()));
     QCOMPARE(dialogs.shown, (QStringList{"frmSplash0", "frmSplash"}));
     QVERIFY(!dialogs.real_.family()->isVisible());
     QVERIFY(!dialogs.real_.protocol()->isVisible());
     QCOMPARE(f.app.settings.ModbusMode, modbus);
-    QCOMPARE(f.app.settings.AppTitle, QString("WN Loader"));
+    QCOMPARE(f.app.messages.title, QString("WN Loader"));
 }
 
 void TestStartupDialogs::othersRunsOlderLoader() {
@@ -228,7 +228,7 @@ void TestStartupDialogs::othersRunsOlderLoader() {
     QVERIFY(QFile::exists(install.filePath("ran")));
     QCOMPARE(dialogs.shown, QStringList{"frmSplash0"});
     // The program ends without reading its message file.
-    QCOMPARE(f.app.settings.MessageTable[0], QString("M0"));
+    QCOMPARE(f.app.messages.table[0], QString("M0"));
     QVERIFY(f.answers.asked().isEmpty());
 }
 

@@ -24,7 +24,7 @@ private Q_SLOTS:
 void TestStationWindow::layout() {
     UiFixture u;
     u.connect();
-    u.f.app.settings.CurrentStation = 6;
+    u.f.app.stations().CurrentStation = 6;
     u.main->commandStation();
     ui::StationWindow* w = u.main->stationForm();
     QCOMPARE(w->windowTitle(), QString("Station No. selection"));
@@ -87,7 +87,7 @@ void TestStationWindow::reading() {
     QFETCH(QString, active);
     UiFixture u;
     u.connect();
-    u.f.app.settings.CurrentStation = 2;
+    u.f.app.stations().CurrentStation = 2;
     u.f.app.stations()[2].MapVersion = "R049";
     u.main->commandStation();
     ui::StationWindow* w = u.main->stationForm();
@@ -99,7 +99,7 @@ void TestStationWindow::reading() {
     } else {
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    QCOMPARE(int(u.f.app.settings.CurrentStation), station);
+    QCOMPARE(int(u.f.app.stations().CurrentStation), station);
     QCOMPARE(w->combo()->currentText(), textAfter);
     QCOMPARE(u.activeName(), active);
     if (ok && station == 11) QVERIFY(u.f.app.stations()[11].MapVersion.equals("R049"));
@@ -125,7 +125,7 @@ void TestStationWindow::okBeforeDefinitionsShowsConnection() {
     ui::StationWindow* w = u.main->stationForm();
     w->combo()->setEditText("5");
     QTest::mouseClick(w->okButton(), Qt::LeftButton);
-    QCOMPARE(u.f.app.settings.CurrentStation, int16_t(4));
+    QCOMPARE(u.f.app.stations().CurrentStation, int16_t(4));
     QVERIFY(u.main->connectionDialog()->isVisible());
     QVERIFY(u.main->toolBar()->isHidden());
     for (const char* item : {"mnuFile", "mnuControl", "winMulti", "WinRepote"})

@@ -1,4 +1,4 @@
-#include "app/UserAnswers.h"
+#include "files/UserAnswers.h"
 
 namespace wnk {
 
