@@ -352,20 +352,17 @@ int CliRun::multi() {
     form.StartClicked(&form_);
     progress_.finish();
     if (answers_.limitedRefused()) return kExitRefused;
+    const MultiRunResult& run = form.lastRun();
+    // Refused before the first station (limited values are answered above).
+    if (!run.started) return kExitRefused;
     bool anyFailed = false;
     bool anyNotStored = false;
     for (int n : options_.stations) {
-        const editor::Rgb mark = view.markColour(n - 1);
-        const char* outcome = "failed";
-        if (mark == kMultiDoneColour) {
-            outcome = "done";
-        } else if (mark == kMultiNotStoredColour) {
-            outcome = "not stored";
-            anyNotStored = true;
-        } else {
-            anyFailed = true;
-        }
-        out_ << n << ' ' << outcome << '\n';
+        const StationResult* result = run.find(n - 1);
+        const StationOutcome outcome = result ? result->outcome : StationOutcome::Stopped;
+        out_ << n << ' ' << MultiOutcomeText(outcome) << '\n';
+        anyFailed = anyFailed || outcome == StationOutcome::Failed || outcome == StationOutcome::Stopped;
+        anyNotStored = anyNotStored || outcome == StationOutcome::NotStored;
     }
     out_.flush();
     if (anyFailed) return kExitCommFailure;

@@ -4,16 +4,16 @@
 #include "comm/Clock.h"
 #include "comm/ProtocolEngine.h"
 #include "editor/EditorPopulation.h"
-#include "editor/EditorRules.h"
 #include "files/DefinitionFile.h"
+#include "transfer/Transfer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace wnk {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr QChar kBackspace = QChar(8);
 
 bool validSlot(int slot) {
@@ -60,6 +60,40 @@ void HeadlessMultiView::setSelectionLabels(const QString& caption, const QString
 
 double MultiProgressStep(int stations) {
     return 1000.0 / (40.0 * stations + 60.0);
+}
+
+const StationResult* MultiRunResult::find(int slot) const {
+    for (const StationResult& r : stations)
+        if (r.slot == slot) return &r;
+    return nullptr;
+}
+
+QString MultiOutcomeText(StationOutcome outcome) {
+    switch (outcome) {
+    case StationOutcome::Done:
+        return QStringLiteral("done");
+    case StationOutcome::NotStored:
+        return QStringLiteral("not stored");
+    case StationOutcome::Failed:
+        return QStringLiteral("failed");
+    case StationOutcome::Stopped:
+        break;
+    }
+    return QStringLiteral("stopped");
+}
+
+std::optional<editor::Rgb> MultiMarkColour(StationOutcome outcome) {
+    switch (outcome) {
+    case StationOutcome::Done:
+        return kMultiDoneColour;
+    case StationOutcome::NotStored:
+        return kMultiNotStoredColour;
+    case StationOutcome::Failed:
+        return kMultiFailedColour;
+    case StationOutcome::Stopped:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool MultiDownloadAvailable(const AppContext& app) {
@@ -184,7 +218,7 @@ void MultiDownload::StartClicked(editor::EditorSurface* editor) {
     // Each slot's record carries the slot's address for the time of the run.
     for (int i = 0; i < kMultiSlotCount; ++i)
         app_.stations()[static_cast<std::size_t>(i)].StationNo = addresses_[static_cast<std::size_t>(i)];
-    RunDriver(editor);
+    lastRun_ = RunDriver(editor);
     RestoreStationNumbers();
 
     view_.setStatusText(app_.message(msg::MultiIdle));
@@ -237,134 +271,156 @@ bool MultiDownload::waitFor(bool CommState::*request) {
     return true;
 }
 
-void MultiDownload::RunDriver(editor::EditorSurface* editor) {
+void MultiDownload::setOutcome(MultiRunResult& run, int slot, StationOutcome outcome) {
+    StationResult* result = nullptr;
+    for (auto& r : run.stations)
+        if (r.slot == slot) result = &r;
+    if (!result) {
+        const int16_t address = app_.stations()[static_cast<std::size_t>(slot)].StationNo;
+        result = &run.stations.emplace_back(StationResult{slot, address, outcome});
+    }
+    result->outcome = outcome;
+    if (const auto colour = MultiMarkColour(outcome)) view_.setMarkColour(slot, *colour);
+}
+
+bool MultiDownload::confirmRun(editor::EditorSurface* editor) {
+    if (app_.showMessage(msg::MultiConfirm, Buttons::YesNo) != kAnswerYes) return false;
+    app_.comm.FixAfterDownload = true;
+    // The editor is validated once, against the edited station.
+    if (!CommitForDownload(app_, editor)) return false;
+
+    // Only the marks travel; every record keeps its own values.
+    StationTable& table = app_.stations().table();
+    const StationRecord& source = app_.current();
+    for (int p = 0; p < source.paramLimit(); ++p) {
+        const int16_t mark = source.Params[static_cast<std::size_t>(p)].ChangeMark;
+        for (int k = 0; k < kMultiSlotCount; ++k)
+            table[static_cast<std::size_t>(k)].Params[static_cast<std::size_t>(p)].ChangeMark = mark;
+    }
+    return true;
+}
+
+std::array<bool, kMultiSlotCount> MultiDownload::servedSlots() const {
+    const StationTable& table = app_.stations().table();
+    std::array<bool, kMultiSlotCount> served{};
+    for (int k = 0; k < kMultiSlotCount; ++k) served[static_cast<std::size_t>(k)] = view_.isTicked(k);
+    for (int k = 0; k < kMultiSlotCount; ++k) {
+        if (!served[static_cast<std::size_t>(k)]) continue;
+        // One download per address.
+        const int16_t address = table[static_cast<std::size_t>(k)].StationNo;
+        for (int j = k + 1; j < kMultiSlotCount; ++j)
+            if (table[static_cast<std::size_t>(j)].StationNo == address)
+                served[static_cast<std::size_t>(j)] = false;
+    }
+    return served;
+}
+
+void MultiDownload::serveStations(const std::array<bool, kMultiSlotCount>& served,
+                                  editor::EditorSurface* editor, MultiRunResult& run) {
     CommState& c = app_.comm;
     StationTable& table = app_.stations().table();
+    const int16_t editedAddress = app_.current().StationNo;
+    for (int k = 0; k < kMultiSlotCount && !run.stopped; ++k) {
+        if (!view_.isTicked(k)) continue;
+        app_.stations().CurrentStation = static_cast<int16_t>(k);
+        StationRecord& record = table[static_cast<std::size_t>(k)];
+        if (!served[static_cast<std::size_t>(k)]) {
+            // A later slot of an address already served shares that slot's outcome.
+            for (const StationResult& r : run.stations) {
+                if (r.address == record.StationNo) {
+                    setOutcome(run, k, r.outcome);
+                    break;
+                }
+            }
+            continue;
+        }
+
+        view_.showTab(k / kMultiSlotsPerTab);
+        view_.setSelectionLabels(kMultiServingCaption, QString::number(k + 1));
+
+        ReloadStationDefinitions(app_);
+        if (!waitFor(&CommState::StationDownloadRequest)) {
+            setOutcome(run, k, StationOutcome::Stopped);
+            run.stopped = true;
+            break;
+        }
+        if (!c.LastTransferOk) record.DataState = kFalse16;
+        switch (c.StationDownloadResult) {
+        case kTransferStopped:
+            setOutcome(run, k, StationOutcome::Stopped);
+            run.stopped = true;
+            break;
+        case kTransferDone:
+            setOutcome(run, k, StationOutcome::Done);
+            if (editor && record.StationNo == editedAddress) {
+                editor::PopulateEditor(app_, *editor);
+                editor::RefreshRows(app_, *editor);
+            }
+            break;
+        default:
+            setOutcome(run, k, StationOutcome::Failed);
+            break;
+        }
+    }
+}
+
+void MultiDownload::checkStores(MultiRunResult& run) {
+    const std::vector<StationResult> served = run.stations;
+    for (const StationResult& station : served) {
+        if (run.stopped) return;
+        if (station.outcome != StationOutcome::Done) continue;
+        // A slot that shared an address was never written itself: the first slot of its address was.
+        const auto first = std::find_if(served.begin(), served.end(),
+                                        [&](const StationResult& r) { return r.address == station.address; });
+        if (first->slot != station.slot) continue;
+
+        app_.stations().CurrentStation = static_cast<int16_t>(station.slot);
+        run.stopped = !waitFor(&CommState::StoreCheckRequest);
+        if (run.stopped || app_.comm.StoreConfirmed) continue;
+        // The later slots of its address show its outcome.
+        for (const StationResult& r : served)
+            if (r.address == station.address) setOutcome(run, r.slot, StationOutcome::NotStored);
+    }
+}
+
+MultiRunResult MultiDownload::RunDriver(editor::EditorSurface* editor) {
+    MultiRunResult run;
     view_.setStartEnabled(false);
     const int16_t edited = app_.stations().CurrentStation;
-    const int e = app_.currentIndex();
 
-    // Everything up to the end of the run; a refusal or a stop returns early.
-    [&] {
-        if (app_.showMessage(msg::MultiConfirm, Buttons::YesNo) != kAnswerYes) return;
-        c.FixAfterDownload = true;
-
-        // Validate the editor once, against the edited station.
-        StationRecord& source = table[static_cast<std::size_t>(e)];
-        const int params = source.paramLimit();
-        for (int p = 0; p < params; ++p) source.Params[static_cast<std::size_t>(p)].ChangeMark = kFalse16;
-        editor::ResetLimitReport(app_);
-        if (editor) editor::CommitEditor(app_, *editor, false);
-        editor::ExcludeCommParams(app_);
-        if (app_.editor.LimitErrorsFound != 0) {
-            const QString text = app_.editor.LimitErrorText + kCrLf + app_.message(msg::WriteLimitedValues);
-            if (app_.showText(text, Buttons::YesNo) != kAnswerYes) {
-                app_.showMessage(msg::StoppedByUser);
-                return;
-            }
-        }
-
-        // Only the marks travel; every record keeps its own values.
-        for (int p = 0; p < params; ++p) {
-            const int16_t mark = source.Params[static_cast<std::size_t>(p)].ChangeMark;
-            for (int k = 0; k < kMultiSlotCount; ++k)
-                table[static_cast<std::size_t>(k)].Params[static_cast<std::size_t>(p)].ChangeMark = mark;
-        }
-
+    if (confirmRun(editor)) {
+        run.started = true;
         setWaitCursor(true);
-        std::array<bool, kMultiSlotCount> selected{};
-        for (int k = 0; k < kMultiSlotCount; ++k) selected[static_cast<std::size_t>(k)] = view_.isTicked(k);
+        const auto served = servedSlots();
         int n = 0;
-        for (int k = 0; k < kMultiSlotCount; ++k) {
-            if (!selected[static_cast<std::size_t>(k)]) continue;
-            ++n;
-            // One download per address.
-            const int16_t address = table[static_cast<std::size_t>(k)].StationNo;
-            for (int j = k + 1; j < kMultiSlotCount; ++j)
-                if (table[static_cast<std::size_t>(j)].StationNo == address)
-                    selected[static_cast<std::size_t>(j)] = false;
-        }
-
+        for (bool s : served) n += s ? 1 : 0;
         progressTag_ = PaceTag(MultiProgressStep(n));
         timer2_->setInterval(kMultiProgressIntervalMs);
 
-        bool stopped = false;
-        std::vector<int> written; // slots whose station took the set and the store command
-        for (int k = 0; k < kMultiSlotCount && !stopped; ++k) {
-            app_.stations().CurrentStation = static_cast<int16_t>(k);
-            StationRecord& record = table[static_cast<std::size_t>(k)];
-            if (!selected[static_cast<std::size_t>(k)]) {
-                if (!view_.isTicked(k)) continue;
-                // A later slot of an address already served shows that slot's
-                // outcome. Only ticked slots count: an unticked one with the same
-                // address holds the colour of an older run.
-                for (int j = k - 1; j >= 0; --j) {
-                    if (view_.isTicked(j) &&
-                        table[static_cast<std::size_t>(j)].StationNo == record.StationNo) {
-                        view_.setMarkColour(k, view_.markColour(j));
-                        break;
-                    }
-                }
-                continue;
-            }
-
-            view_.showTab(k / kMultiSlotsPerTab);
-            view_.setSelectionLabels(kMultiServingCaption, QString::number(k + 1));
-
-            ReloadStationDefinitions(app_);
-            if (!waitFor(&CommState::StationDownloadRequest)) {
-                stopped = true;
-                break;
-            }
-            if (!c.LastTransferOk) record.DataState = kFalse16;
-            switch (c.StationDownloadResult) {
-            case kTransferStopped:
-                stopped = true;
-                break;
-            case kTransferDone:
-                written.push_back(k);
-                view_.setMarkColour(k, kMultiDoneColour);
-                if (editor && record.StationNo == table[static_cast<std::size_t>(e)].StationNo) {
-                    editor::PopulateEditor(app_, *editor);
-                    editor::RefreshRows(app_, *editor);
-                }
-                break;
-            default:
-                view_.setMarkColour(k, kMultiFailedColour);
-                break;
-            }
-        }
-
-        if (!stopped) app_.clock().Wait(kMultiFinalWaitSeconds);
-        // A station is done only once its store is seen finished, as after a fix;
-        // one still busy at the fix's limit, or silent, has not stored the set.
-        for (int k : written) {
-            if (stopped) break;
-            app_.stations().CurrentStation = static_cast<int16_t>(k);
-            stopped = !waitFor(&CommState::StoreCheckRequest);
-            if (stopped || c.StoreConfirmed) continue;
-            const int16_t address = table[static_cast<std::size_t>(k)].StationNo;
-            view_.setMarkColour(k, kMultiNotStoredColour);
-            // The later slots of its address show its outcome.
-            for (int j = k + 1; j < kMultiSlotCount; ++j)
-                if (view_.isTicked(j) && !selected[static_cast<std::size_t>(j)] &&
-                    table[static_cast<std::size_t>(j)].StationNo == address)
-                    view_.setMarkColour(j, kMultiNotStoredColour);
-        }
-        if (!stopped) {
+        serveStations(served, editor, run);
+        if (!run.stopped) app_.clock().Wait(kMultiFinalWaitSeconds);
+        checkStores(run);
+        if (!run.stopped) {
             setWaitCursor(false);
             app_.showMessage(msg::MultiFinished);
+        } else {
+            // The slots the run never reached.
+            for (int k = 0; k < kMultiSlotCount; ++k)
+                if (view_.isTicked(k) && !run.find(k)) setOutcome(run, k, StationOutcome::Stopped);
+            std::sort(run.stations.begin(), run.stations.end(),
+                      [](const StationResult& a, const StationResult& b) { return a.slot < b.slot; });
         }
         timer2_->setInterval(0);
-    }();
+    }
 
     view_.setStartEnabled(true);
     app_.stations().CurrentStation = edited;
-    c.FixAfterDownload = false;
+    app_.comm.FixAfterDownload = false;
     // A stop asked for after the last station has nothing left to stop; left
     // raised it would stop the next transfer.
-    c.BreakRequested = false;
+    app_.comm.BreakRequested = false;
     setWaitCursor(false);
+    return run;
 }
 
 } // namespace wnk

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace wnk {
 
@@ -41,6 +43,37 @@ inline constexpr editor::Rgb kMultiDoneColour{192, 255, 192};
 inline constexpr editor::Rgb kMultiNotStoredColour{255, 255, 0};
 // A slot that no run has reached yet.
 inline constexpr editor::Rgb kMultiUntouchedColour{255, 255, 255};
+
+// What became of one ticked slot in a run. A slot whose address an earlier slot
+// of the run already served shares that slot's outcome.
+enum class StationOutcome {
+    Done,      // written, and its store seen finished
+    NotStored, // written, but the store was not seen finished (busy at the fix's limit, or silent)
+    Failed,    // the line failed or the controller did not answer
+    Stopped,   // the user stopped the run here, or before it got here
+};
+
+struct StationResult {
+    int slot = 0;
+    int16_t address = 0;
+    StationOutcome outcome = StationOutcome::Stopped;
+};
+
+// A run: nothing when the user refused it before the first station; otherwise
+// one result a ticked slot, in slot order.
+struct MultiRunResult {
+    bool started = false;
+    bool stopped = false;
+    std::vector<StationResult> stations;
+
+    const StationResult* find(int slot) const;
+};
+
+// "done", "not stored", "failed" or "stopped".
+QString MultiOutcomeText(StationOutcome outcome);
+
+// The mark a slot shows for an outcome; a stopped slot keeps the mark it had.
+std::optional<editor::Rgb> MultiMarkColour(StationOutcome outcome);
 
 inline const QString kMultiSelectedCaption = QStringLiteral("Selected:");
 inline const QString kMultiServingCaption = QStringLiteral("Station No:");
@@ -132,6 +165,8 @@ public:
     void RestoreStationNumbers();
 
     bool running() const { return running_; }
+    // What the last run did, station by station.
+    const MultiRunResult& lastRun() const { return lastRun_; }
     int selectedCount() const { return count_; }
 
     // Check1(i) was clicked (its tick has changed): tab picture and count; a 32nd
@@ -156,7 +191,19 @@ public:
 
 private:
     // One run: confirmation, validation of the editor, then every selected slot.
-    void RunDriver(editor::EditorSurface* editor);
+    MultiRunResult RunDriver(editor::EditorSurface* editor);
+    // The confirmation and the editor's commit against the edited station; false
+    // when the user refused.
+    bool confirmRun(editor::EditorSurface* editor);
+    // The ticked slots, each address once (the first slot that has it).
+    std::array<bool, kMultiSlotCount> servedSlots() const;
+    // Downloads every served slot; the others share their address's outcome.
+    void serveStations(const std::array<bool, kMultiSlotCount>& served, editor::EditorSurface* editor,
+                       MultiRunResult& run);
+    // A station is done only once its store is seen finished, as after a fix.
+    void checkStores(MultiRunResult& run);
+    // Records a slot's outcome and shows it on the slot's mark.
+    void setOutcome(MultiRunResult& run, int slot, StationOutcome outcome);
     void refreshTab(int tab);
     void refreshCount(int clickedSlot);
     void showCount();
@@ -178,6 +225,7 @@ private:
     bool running_ = false;
     bool waitCursor_ = false;
     int count_ = 0;
+    MultiRunResult lastRun_;
 };
 
 } // namespace wnk

@@ -75,6 +75,19 @@ void Request(AppContext& app, bool CommState::*flag) {
 
 } // namespace
 
+bool CommitForDownload(AppContext& app, editor::EditorSurface* form) {
+    StationRecord& s = app.current();
+    for (int p = 0; p < s.paramLimit(); ++p) s.Params[static_cast<std::size_t>(p)].ChangeMark = kFalse16;
+    editor::ResetLimitReport(app);
+    if (form) editor::CommitEditor(app, *form, false);
+    editor::ExcludeCommParams(app);
+    if (app.editor.LimitErrorsFound == 0) return true;
+    const QString question = app.editor.LimitErrorText + kCrLf + app.message(msg::WriteLimitedValues);
+    if (app.showText(question, Buttons::YesNo) == kAnswerYes) return true;
+    app.showMessage(msg::StoppedByUser);
+    return false;
+}
+
 void UploadAll(AppContext& app, editor::EditorSurface& form) {
     const int question = app.settings.ModbusMode ? msg::UploadModbus : msg::UploadOwn;
     if (app.showMessage(question, Buttons::OkCancel) != kAnswerCancel) {
@@ -130,21 +143,9 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
     {
         BusyWindow busy(app);
         StationRecord& s = app.current();
-        for (int p = 0; p < s.paramLimit(); ++p) s.Params[static_cast<std::size_t>(p)].ChangeMark = kFalse16;
-        editor::ResetLimitReport(app);
-        editor::CommitEditor(app, form, false);
-        editor::ExcludeCommParams(app);
-
-        bool go = true;
-        if (app.editor.LimitErrorsFound != 0) {
-            const QString question = app.editor.LimitErrorText + kCrLf + app.message(msg::WriteLimitedValues);
-            if (app.showText(question, Buttons::YesNo) == kAnswerNo) {
-                app.showMessage(msg::StoppedByUser);
-                result = kDownloadCancelled;
-                go = false;
-            }
-        }
-        if (go) {
+        if (!CommitForDownload(app, &form)) {
+            result = kDownloadCancelled;
+        } else {
             // The limited values go out in their limited form.
             editor::RecheckLimitedValues(app, form);
             progress.load();

@@ -23,6 +23,12 @@ inline const QString kWritingToRamText = QStringLiteral("Wait a minute for writi
 inline const QString kOverwriteQuestion =
     QStringLiteral("Overwrite the data of temperature controller? Yes=Overwrite, No=No change");
 
+// The editor's values made ready for a download of the current station: every
+// mark cleared, the editor committed (when there is one) and the link settings
+// left out. Limited values ask whether to write them (message 9); false when the
+// user would not (message 42 then said so).
+bool CommitForDownload(AppContext& app, editor::EditorSurface* form);
+
 // Reads the whole parameter memory of the current station after a confirmation
 // (message 21 or 22), decodes it into the table and, for the parameter editor,
 // fills the editor anew. DataState is True only after a successful upload.

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void breakBetweenStations_data();
     void breakBetweenStations();
     void breakInsideStation();
+    void runResultIsTyped();
     void progressStep_data();
     void progressStep();
     void ownProtocolIsNotOffered();
@@ -458,6 +459,48 @@ void TestMultiDownload::breakInsideStation() {
     QCOMPARE(fx.record(1).DataState, kFalse16);
     QVERIFY(!fx.app().comm.StationDownloadRequest);
     QVERIFY(!fx.app().comm.FixAfterDownload);
+}
+
+// The run's result, station by station, is what the marks and the command line
+// show: slot 1 done, slot 2 on a silent controller failed, Break during slot 3
+// stopped it there, and slot 4 was never reached.
+void TestMultiDownload::runResultIsTyped() {
+    Fx fx(4);
+    fx.line.station(2)->faults.silent = true;
+    fx.giveOwnValues(4);
+    fx.activateEditor();
+    for (int slot : {0, 1, 2, 3}) fx.tick(slot);
+    fx.view.onServe = [&](int slotNo) {
+        if (slotNo == 3) fx.multi.CancelClicked();
+    };
+    fx.f.answers.queue(kAnswerYes);
+    fx.f.answers.queue(kAnswerOk);
+
+    fx.multi.StartClicked(&fx.form);
+
+    const MultiRunResult& run = fx.multi.lastRun();
+    QVERIFY(run.started);
+    QVERIFY(run.stopped);
+    const QList<StationOutcome> expected{StationOutcome::Done, StationOutcome::Failed,
+                                         StationOutcome::Stopped, StationOutcome::Stopped};
+    QCOMPARE(int(run.stations.size()), expected.size());
+    for (int slot = 0; slot < expected.size(); ++slot) {
+        const StationResult* result = run.find(slot);
+        QVERIFY(result);
+        QCOMPARE(result->address, int16_t(slot + 1));
+        QCOMPARE(result->outcome, expected[slot]);
+        QCOMPARE(fx.view.marks[slot], MultiMarkColour(expected[slot]).value_or(kMultiUntouchedColour));
+    }
+    QCOMPARE(fx.line.station(3)->storeCommands, 0);
+    QCOMPARE(fx.line.station(4)->requests, 0);
+    QCOMPARE(MultiOutcomeText(StationOutcome::Stopped), QString("stopped"));
+
+    // A refused run has no stations.
+    fx.tick(0);
+    fx.f.answers.queue(kAnswerNo);
+    fx.multi.StartClicked(&fx.form);
+    QVERIFY(!fx.multi.lastRun().started);
+    QVERIFY(fx.multi.lastRun().stations.empty());
 }
 
 void TestMultiDownload::progressStep_data() {
