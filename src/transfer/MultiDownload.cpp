@@ -2,10 +2,11 @@
 
 #include "app/AppContext.h"
 #include "comm/Clock.h"
-#include "comm/ProtocolEngine.h"
+#include "comm/CommDispatcher.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
 #include "files/DefinitionFile.h"
+#include "transfer/CommMessages.h"
 
 #include <cmath>
 #include <vector>
@@ -229,7 +230,8 @@ bool MultiDownload::waitFor(bool CommState::*request) {
             // Held back while the question is open, so that no transfer starts
             // after the user has said stop.
             c.*request = false;
-            if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) return false;
+            CommMessages report(app_.messages);
+            if (ConfirmBreak(c, report)) return false;
             c.*request = true;
         }
         app_.clock().processEvents();
@@ -317,11 +319,11 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
                 break;
             }
             if (!c.LastTransferOk) record.DataState = kFalse16;
-            switch (c.StationDownloadResult) {
-            case kTransferStopped:
+            switch (c.LastResult.outcome) {
+            case Outcome::Stopped:
                 stopped = true;
                 break;
-            case kTransferDone:
+            case Outcome::Done:
                 written.push_back(k);
                 view_.setMarkColour(k, kMultiDoneColour);
                 if (editor && record.StationNo == table[static_cast<std::size_t>(e)].StationNo) {
@@ -329,7 +331,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
                     editor::RefreshRows(app_, *editor);
                 }
                 break;
-            default:
+            case Outcome::Failed:
                 view_.setMarkColour(k, kMultiFailedColour);
                 break;
             }

@@ -27,6 +27,8 @@ struct LinkTiming {
     double StorePollPauseSeconds = 0.0;
     // The dispatcher serves one request flag per tick.
     int TickMs = 100;
+    // The progress bars move on one step per tick of their own.
+    int ProgressTickMs = 100;
 
     static constexpr LinkTiming Classic() { return {}; }
 

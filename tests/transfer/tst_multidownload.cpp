@@ -449,7 +449,7 @@ void TestMultiDownload::breakInsideStation() {
 
     QVERIFY(pressed);
     QCOMPARE(fx.asked(), QStringList({"M27", "M0"}));
-    QCOMPARE(fx.app().comm.StationDownloadResult, int16_t(kTransferStopped));
+    QCOMPARE(fx.app().comm.LastResult.outcome, Outcome::Stopped);
     QCOMPARE(fx.view.served, QStringList({"1", "2"}));
     QCOMPARE(fx.view.marks[0], kGreen);
     QCOMPARE(fx.view.marks[1], kMultiUntouchedColour);
