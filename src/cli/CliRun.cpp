@@ -327,7 +327,7 @@ int CliRun::show() {
 int CliRun::multi() {
     // The form's ticks first: a 32nd station is refused before anything is loaded.
     CliMultiView view(progress_);
-    MultiDownload form(app_, view);
+    MultiDownload form(app_, view, engine_->timing());
     form.Load();
     for (int n : options_.stations) {
         view.setTicked(n - 1, true);

@@ -59,8 +59,9 @@ void HeadlessMultiView::setSelectionLabels(const QString& caption, const QString
 
 // ---------------------------------------------------------------- helpers
 
-double MultiProgressStep(int stations) {
-    return 1000.0 / (40.0 * stations + 60.0);
+double MultiProgressStep(int stations, const LinkTiming& timing) {
+    const double seconds = timing.MultiStationSeconds * stations + timing.MultiFinalWaitSeconds;
+    return 1000.0 / (seconds * 1000.0 / timing.ProgressTickMs);
 }
 
 bool MultiDownloadAvailable(const AppContext& app) {
@@ -69,8 +70,8 @@ bool MultiDownloadAvailable(const AppContext& app) {
 
 // ---------------------------------------------------------------- form state
 
-MultiDownload::MultiDownload(AppContext& app, MultiDownloadView& view)
-    : app_(app), view_(view), timer2_(app.clock().createTimer([this] { progressTick(); })) {
+MultiDownload::MultiDownload(AppContext& app, MultiDownloadView& view, const LinkTiming& timing)
+    : app_(app), view_(view), timing_(timing), timer2_(app.clock().createTimer([this] { progressTick(); })) {
     for (int i = 0; i < kMultiSlotCount; ++i) {
         addresses_[static_cast<std::size_t>(i)] = static_cast<int16_t>(i + 1);
         ownStationNo_[static_cast<std::size_t>(i)] = app_.stations()[static_cast<std::size_t>(i)].StationNo;
@@ -287,8 +288,8 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
                     selected[static_cast<std::size_t>(j)] = false;
         }
 
-        progressTag_ = PaceTag(MultiProgressStep(n));
-        timer2_->setInterval(kMultiProgressIntervalMs);
+        progressTag_ = PaceTag(MultiProgressStep(n, timing_));
+        timer2_->setInterval(timing_.ProgressTickMs);
 
         bool stopped = false;
         std::vector<int> written; // slots whose station took the set and the store command
@@ -337,7 +338,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
             }
         }
 
-        if (!stopped) app_.clock().Wait(kMultiFinalWaitSeconds);
+        if (!stopped) app_.clock().Wait(timing_.MultiFinalWaitSeconds);
         // A station is done only once its store is seen finished, as after a fix;
         // one still busy at the fix's limit, or silent, has not stored the set.
         for (int k : written) {
