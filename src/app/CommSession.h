@@ -22,7 +22,6 @@ public:
     void tick() { dispatcher_.tick(); }
     Timer& timer() { return dispatcher_.timer(); }
     const LinkTiming& timing() const { return dispatcher_.timing(); }
-    ProtocolEngine& engine() { return *engine_; }
 
 private:
     CommMessages report_;

@@ -36,7 +36,6 @@ public:
     // The dispatcher's timer; interval 0 until the start-up sets it (to timing().TickMs).
     Timer& timer() { return *timer_; }
     const LinkTiming& timing() const;
-    ProtocolEngine& engine() { return engine_; }
 
 private:
     void dispatch();

@@ -62,8 +62,8 @@ public:
     // The store command, the wait, then the status reads until one reads done.
     virtual StoreResult store(const StationRecord& station) = 0;
 
-    // The multi-station run's parts, MODBUS only: the store command alone, and
-    // the status reads alone.
+    // The multi-station run's parts, offered where servesStations() says so
+    // (MODBUS): the store command alone, and the status reads alone.
     virtual bool servesStations() const { return false; }
     virtual CommResult sendStoreCommand(const StationRecord& station);
     virtual StoreResult checkStore(const StationRecord& station);
@@ -72,7 +72,6 @@ public:
 
     const LinkTiming& timing() const { return timing_; }
     const CommSettings& settings() const { return settings_; }
-    SerialPort& port() { return port_; }
 
 protected:
     // Applies the port name and line settings in force and opens the port.
