@@ -2,11 +2,11 @@
 // the virtual clock: the time an operation takes, the time its bytes need on
 // the wire, and how much of the operation is waiting.
 
-#include "app/AppContext.h"
 #include "comm/Clock.h"
+#include "comm/CommSettings.h"
 #include "comm/ModbusEngine.h"
 #include "comm/OwnEngine.h"
-#include "comm/Progress.h"
+#include "model/StationTable.h"
 #include "sim/SimulatedLine.h"
 
 #include <QCoreApplication>
@@ -21,41 +21,47 @@ namespace {
 
 struct Bench {
     explicit Bench(sim::Protocol protocol) : line(protocol), ctl(line.addStation(1)) {
-        app.settings.BaudRate = 9600;
-        app.settings.ParityLetter = QStringLiteral("N");
-        app.current().ImageStart = 0;
-        app.current().ImageEnd = kImageSize;
-        app.current().LastIndex = 0;
-        app.current().Params[0].Name = "TEST_CMD";
-        app.current().Params[0].Address = 0x0300;
-        app.current().Params[0].DataType = 8;
+        settings.BaudRate = 9600;
+        settings.ParityLetter = QStringLiteral("N");
+        station.StationNo = 1;
+        station.ImageStart = 0;
+        station.ImageEnd = kImageSize;
+        station.LastIndex = 0;
+        station.Params[0].Name = "TEST_CMD";
+        station.Params[0].Address = 0x0300;
+        station.Params[0].DataType = 8;
         ctl.testCmdAddress = 0x0300;
         ctl.storeBusyPolls = 2;
         for (int a = 0; a < kImageSize; ++a) ctl.setByte(a, static_cast<uint8_t>(a));
         line.onFrame = [this](bool, const QByteArray& bytes) { lineBytes += bytes.size(); };
     }
-    ScriptedAnswers answers;
+
+    bool upload(ProtocolEngine& engine) {
+        return engine.readImage(station, image, [] { return false; }).done();
+    }
+    bool download(ProtocolEngine& engine) {
+        for (ImageCell& cell : image) cell.Changed = kTrue16;
+        return engine.writeImage(station, image, [] { return false; }).done();
+    }
+    bool store(ProtocolEngine& engine) { return engine.store(station).outcome == StoreOutcome::Done; }
+
+    CommSettings settings;
+    StationRecord station;
+    ImageCells image{};
     VirtualClock clock;
-    AppContext app{answers, clock};
     sim::SimulatedLine line;
     sim::SimController& ctl;
     sim::SimulatedPort port{line, clock};
-    NoProgress progress;
     qint64 lineBytes = 0;
 };
-
-void markWholeImage(AppContext& app) {
-    for (ImageCell& cell : app.comm.ImageBuffer) cell.Changed = kTrue16;
-}
 
 void run(QTextStream& out, Bench& b, const char* protocol, const char* operation,
          const std::function<bool()>& op) {
     b.lineBytes = 0;
-    b.answers.clear();
     const qint64 t0 = b.clock.nowUs();
     QElapsedTimer real;
     real.start();
-    const bool ok = op() && b.answers.asked().isEmpty();
+    const bool ok = op();
     const double cpuMs = double(real.nsecsElapsed()) / 1e6;
     const double took = double(b.clock.nowUs() - t0) / 1e6;
     const double wire = double(b.line.transmitUs(b.lineBytes)) / 1e6;
@@ -79,27 +85,15 @@ int main(int argc, char** argv) {
            "polls\n";
 
     Bench m(sim::Protocol::Modbus);
-    ModbusEngine modbus(m.app, m.port, m.progress);
-    run(out, m, "MODBUS", "upload", [&] { return modbus.ModbusReadImage(); });
-    run(out, m, "MODBUS", "download", [&] {
-        markWholeImage(m.app);
-        return modbus.ModbusWriteImage(true) == kTransferDone;
-    });
-    run(out, m, "MODBUS", "store", [&] {
-        modbus.ModbusStore();
-        return true;
-    });
+    ModbusEngine modbus(m.port, m.clock, m.settings);
+    run(out, m, "MODBUS", "upload", [&] { return m.upload(modbus); });
+    run(out, m, "MODBUS", "download", [&] { return m.download(modbus); });
+    run(out, m, "MODBUS", "store", [&] { return m.store(modbus); });
 
     Bench o(sim::Protocol::Own);
-    OwnEngine own(o.app, o.port, o.progress);
-    run(out, o, "own", "upload", [&] { return own.OwnReadImage(); });
-    run(out, o, "own", "download", [&] {
-        markWholeImage(o.app);
-        return own.OwnWriteImage(true) == kTransferDone;
-    });
-    run(out, o, "own", "store", [&] {
-        own.OwnStore();
-        return true;
-    });
+    OwnEngine own(o.port, o.clock, o.settings);
+    run(out, o, "own", "upload", [&] { return o.upload(own); });
+    run(out, o, "own", "download", [&] { return o.download(own); });
+    run(out, o, "own", "store", [&] { return o.store(own); });
     return 0;
 }

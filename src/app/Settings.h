@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/CommSettings.h"
+
 #include <QString>
 
 #include <array>
@@ -7,11 +9,10 @@
 
 namespace wnk {
 
-// Process-wide settings of one run.
-struct Settings {
+// Process-wide settings of one run; the line's own are the communication's.
+struct Settings : CommSettings {
     QString VersionText;
     QString AppDir;
-    bool ModbusMode = true;
     bool StartupAborted = false;
     bool WaitModelChoice = false;
     bool WaitProtocolChoice = false;
@@ -21,11 +22,6 @@ struct Settings {
     bool DownloadActive = false; // the main window's download command is running
     QString DefinitionFileName;
     std::array<int16_t, 4> CommParamIndexes{-1, -1, -1, -1};
-
-    int32_t BaudRate = 9600;
-    QString ParityLetter = QStringLiteral("N");
-    // The port actually opened: "COM1".."COM5", a system port name or a device path.
-    QString PortName = QStringLiteral("COM1");
 };
 
 inline const QString kAppTitle = QStringLiteral("WN Loader");

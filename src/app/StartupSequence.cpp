@@ -97,7 +97,8 @@ ConnectionOutcome ConfirmConnection(AppContext& app) {
     if (!out.openEditor) {
         // The identification is quiet, so a port that did not open tells its reason here.
         QString text = app.message(msg::NotSupported);
-        if (!app.comm.PortError.isEmpty()) text += QLatin1Char('\n') + app.comm.PortError;
+        const QString& reason = app.comm.LastResult.reason;
+        if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
         app.answers().ask(Prompt{text, Buttons::Ok, Icon::None, QString()});
     }
     out.enableMenus = app.settings.DefinitionsLoaded;

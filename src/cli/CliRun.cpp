@@ -158,7 +158,7 @@ void CliRun::openLine() {
         logPort_ = std::make_unique<FrameLogPort>(*port_, *clock_, err_, app_.settings.ModbusMode);
         port_ = logPort_.get();
     }
-    engine_ = MakeProtocolEngine(app_, *port_, progress_);
+    engine_ = std::make_unique<CommSession>(app_, *port_, progress_);
 
     // As the main window starts: the line's defaults, the dispatcher's timer; then
     // the Comm menu's and the station form's choices.
@@ -327,7 +327,7 @@ int CliRun::show() {
 int CliRun::multi() {
     // The form's ticks first: a 32nd station is refused before anything is loaded.
     CliMultiView view(progress_);
-    MultiDownload form(app_, view);
+    MultiDownload form(app_, view, engine_->timing());
     form.Load();
     for (int n : options_.stations) {
         view.setTicked(n - 1, true);

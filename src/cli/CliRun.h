@@ -6,11 +6,11 @@
 // message boxes, CliProgress for the progress window.
 
 #include "app/AppContext.h"
+#include "app/CommSession.h"
 #include "cli/CliAnswers.h"
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
 #include "cli/FrameLog.h"
-#include "comm/ProtocolEngine.h"
 #include "comm/QtSerialPort.h"
 #include "editor/HeadlessSurface.h"
 #include "sim/SimulatedLine.h"
@@ -75,7 +75,7 @@ private:
     QtSerialPort realPort_;
     std::unique_ptr<FrameLogPort> logPort_;
     SerialPort* port_ = nullptr;
-    std::unique_ptr<ProtocolEngine> engine_;
+    std::unique_ptr<CommSession> engine_;
 
     editor::HeadlessSurface form_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "comm/CommResult.h"
 
 #include <array>
 #include <cstdint>
@@ -14,9 +14,11 @@ struct ImageCell {
     int16_t Changed = 0; // True (-1): a value the program put here that a download's merge must keep
 };
 
-// Request flags and results shared by the requesters and the protocol dispatchers.
+using ImageCells = std::array<ImageCell, kImageSize>;
+
+// Request flags and results shared by the requesters and the protocol dispatcher.
 struct CommState {
-    std::array<ImageCell, kImageSize> ImageBuffer{};
+    ImageCells ImageBuffer{};
 
     bool UploadRequest = false;
     bool DownloadRequest = false;
@@ -29,14 +31,15 @@ struct CommState {
     bool StoreConfirmed = false;
 
     bool FixAfterDownload = false;
-    int16_t StationDownloadResult = 0; // 0 done, 1 communication failure, 2 stopped by the user
     bool QuietTypeRead = false;
     bool CommBusy = false;
+    // The last upload, download or type read went through; for a station
+    // download, its writes (whatever its store command did).
     bool LastTransferOk = false;
     bool BreakRequested = false;
 
-    // Why the port could not be opened the last time it was tried; empty once it opens.
-    QString PortError;
+    // How the last upload, download, station download or type read ended.
+    CommResult LastResult;
 };
 
 } // namespace wnk

@@ -10,38 +10,33 @@
 namespace wnk {
 
 // Upload, download, fix, type read and the station download of the
-// multi-station run over MODBUS RTU, served from MODTimer.
+// multi-station run over MODBUS RTU.
 class ModbusEngine : public ProtocolEngine {
 public:
-    ModbusEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+    ModbusEngine(SerialPort& port, Clock& clock, const CommSettings& settings,
                  const LinkTiming& timing = LinkTiming::Classic());
 
-    void ModbusDispatch();
-    bool ModbusReadImage();
-    int ModbusWriteImage(bool showMessage);
-    void ModbusStore();
-    QString ModbusReadTypeCode();
-    void ModbusStationDownload();
-    // The status polls of the fix without its store command, wait or messages:
-    // StoreConfirmed := the store of the current station was seen done.
-    void ModbusStoreCheck();
+    TypeCode readTypeCode(const StationRecord& station) override;
+    CommResult readImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) override;
+    CommResult writeImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) override;
+    StoreResult store(const StationRecord& station) override;
+    bool servesStations() const override { return true; }
+    // Write 1 to register 0; not waited for.
+    CommResult sendStoreCommand(const StationRecord& station) override;
+    StoreResult checkStore(const StationRecord& station) override;
+    ProgressTicks progressTicks() const override { return {10, 40, 60}; }
 
     ModbusLink& link() { return link_; }
 
-protected:
-    void dispatch() override { ModbusDispatch(); }
-
 private:
     // Reads the image in blocks and hands each byte with its address on.
-    // Returns kTransferDone, kTransferFailed or kTransferStopped.
-    int readBlocks(const std::function<void(int address, uint8_t byte)>& take);
-    // The store command: write 1 to register 0. True when it was acknowledged.
-    bool sendStoreCommand();
+    Outcome readBlocks(const StationRecord& station, const StopCheck& stop,
+                       const std::function<void(int address, uint8_t byte)>& take);
+    // The store command with the port left open for the caller to close.
+    CommResult storeCommand(const StationRecord& station);
     // Reads the store status up to StorePolls times, until it reads done; the
     // port is left open for the caller to close.
-    enum class StoreStatus { Done, Busy, Failed };
-    StoreStatus pollStore();
-    uint8_t station() const;
+    StoreResult pollStore(const StationRecord& station);
 
     ModbusLink link_;
 };

@@ -1,15 +1,14 @@
 #include "comm/OwnEngine.h"
 
-#include "app/AppContext.h"
 #include "comm/Clock.h"
-#include "comm/Progress.h"
 #include "comm/SerialPort.h"
+#include "model/StationTable.h"
 #include "values/Lookup.h"
 
 namespace wnk {
 
-OwnEngine::OwnEngine(AppContext& app, SerialPort& port, ProgressView& progress, const LinkTiming& timing)
-    : ProtocolEngine(app, port, progress, timing), link_(port, app.clock(), timing) {}
+OwnEngine::OwnEngine(SerialPort& port, Clock& clock, const CommSettings& settings, const LinkTiming& timing)
+    : ProtocolEngine(port, clock, settings, timing), link_(port, clock, timing) {}
 
 bool OwnEngine::exchange(uint8_t command, int address, uint8_t dataHigh, uint8_t dataLow) {
     link_.setRequest(command, address, dataHigh, dataLow);
@@ -17,63 +16,36 @@ bool OwnEngine::exchange(uint8_t command, int address, uint8_t dataHigh, uint8_t
     return link_.LastResult == kResultGood;
 }
 
-void OwnEngine::OwnDispatch() {
-    CommState& c = app_.comm;
-    if (c.UploadRequest) {
-        ProgressScope progress(progress_, 1000.0 / 150, false);
-        OwnReadImage();
-        c.UploadRequest = false;
-    } else if (c.DownloadRequest) {
-        ProgressScope progress(progress_, 1000.0 / 150, false);
-        BuildWriteImage(app_);
-        OwnWriteImage(true);
-        c.DownloadRequest = false;
-    } else if (c.FixRequest) {
-        ProgressScope progress(progress_, 1000.0 / 60, true);
-        OwnStore();
-        c.FixRequest = false;
-    } else if (c.TypeReadRequest) {
-        const QByteArray code = OwnReadTypeCode().toLatin1();
-        app_.current().MapVersion.assign(
-            std::string_view(code.constData(), static_cast<std::size_t>(code.size())));
-        c.TypeReadRequest = false;
-    }
-}
-
-bool OwnEngine::OwnReadImage() {
-    auto& image = app_.comm.ImageBuffer;
-    image.fill(ImageCell{});
-    const StationRecord& st = app_.current();
-    const int start = st.ImageStart;
-    const int end = start + ImageSpan(st);
-    int result = kTransferFailed;
-    if (openPort()) {
-        result = kTransferDone;
+CommResult OwnEngine::readImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) {
+    const int start = station.ImageStart;
+    const int end = start + ImageSpan(station);
+    CommResult result{Outcome::Failed, {}};
+    if (openPort(result.reason)) {
+        result.outcome = Outcome::Done;
         for (int a = start; a <= end - 2; a += 2) {
             if (!exchange(own::kRead, a)) {
-                result = kTransferFailed;
+                result.outcome = Outcome::Failed;
                 break;
             }
             const auto k = static_cast<std::size_t>(a - start);
             image[k].CellValue = link_.dataHigh();
             image[k + 1].CellValue = link_.dataLow();
-            if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) {
-                result = kTransferStopped;
+            if (stop()) {
+                result.outcome = Outcome::Stopped;
                 break;
             }
         }
     }
-    return endTransfer(result, true) == kTransferDone;
+    closePort();
+    return result;
 }
 
-int OwnEngine::OwnWriteImage(bool showMessage) {
-    auto& image = app_.comm.ImageBuffer;
-    const StationRecord& st = app_.current();
-    const int start = st.ImageStart;
-    const int end = start + ImageSpan(st);
-    int result = kTransferFailed;
-    if (openPort()) {
-        result = kTransferDone;
+CommResult OwnEngine::writeImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) {
+    const int start = station.ImageStart;
+    const int end = start + ImageSpan(station);
+    CommResult result{Outcome::Failed, {}};
+    if (openPort(result.reason)) {
+        result.outcome = Outcome::Done;
         for (int a = start; a <= end - 2; a += 2) {
             ImageCell& first = image[static_cast<std::size_t>(a - start)];
             ImageCell& second = image[static_cast<std::size_t>(a - start + 1)];
@@ -85,7 +57,7 @@ int OwnEngine::OwnWriteImage(bool showMessage) {
                 if (c1 != c2) {
                     // Half a word is the program's: the other half stays the controller's.
                     if (!exchange(own::kRead, a)) {
-                        result = kTransferFailed;
+                        result.outcome = Outcome::Failed;
                         break;
                     }
                     if (c1) {
@@ -95,72 +67,65 @@ int OwnEngine::OwnWriteImage(bool showMessage) {
                     }
                 }
                 if (!exchange(own::kWrite, a, hi, lo)) {
-                    result = kTransferFailed;
+                    result.outcome = Outcome::Failed;
                     break;
                 }
             }
             first.Changed = kFalse16;
             second.Changed = kFalse16;
-            if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) {
-                result = kTransferStopped;
+            if (stop()) {
+                result.outcome = Outcome::Stopped;
                 break;
             }
         }
     }
-    return endTransfer(result, showMessage);
+    closePort();
+    return result;
 }
 
-void OwnEngine::OwnStore() {
-    const StationRecord& st = app_.current();
-    const int p = FindParamByName(st, "TEST_CMD");
+StoreResult OwnEngine::store(const StationRecord& station) {
+    const int p = FindParamByName(station, "TEST_CMD");
     // Without the command register there is nothing to store with.
-    if (!IsParamIndex(st, p)) {
-        showCommFailure();
-        return;
-    }
-    const int address = st.Params[static_cast<std::size_t>(p)].Address;
-    if (!openPort() || !exchange(own::kWrite, address, own::kStoreWord >> 8, own::kStoreWord & 0xFF)) {
-        showCommFailure();
-        closePort();
-        return;
-    }
+    if (!IsParamIndex(station, p)) return {StoreOutcome::Failed, {}};
+    const int address = station.Params[static_cast<std::size_t>(p)].Address;
+    StoreResult result{StoreOutcome::Failed, {}};
+    const bool sent = openPort(result.reason) &&
+                      exchange(own::kWrite, address, own::kStoreWord >> 8, own::kStoreWord & 0xFF);
     closePort();
-    app_.clock().Wait(timing_.StoreWaitSeconds);
-    if (!openPort()) {
-        showCommFailure();
-        closePort();
-        return;
-    }
-    bool stored = false;
-    for (int poll = 0; poll < timing_.StorePolls && !stored; ++poll) {
+    if (!sent) return result;
+    clock_.Wait(timing_.StoreWaitSeconds);
+    if (!openPort(result.reason)) return result;
+    result.outcome = StoreOutcome::NotConfirmed;
+    for (int poll = 0; poll < timing_.StorePolls && result.outcome == StoreOutcome::NotConfirmed; ++poll) {
         if (poll > 0) pauseBetweenPolls();
         if (!exchange(own::kRead, address)) {
-            showCommFailure();
-            closePort();
-            return;
+            result.outcome = StoreOutcome::Failed;
+        } else if (link_.dataHigh() == 0) {
+            result.outcome = StoreOutcome::Done;
         }
-        stored = link_.dataHigh() == 0;
     }
-    if (!stored) app_.showMessage(msg::StoreNotConfirmed);
     closePort();
+    return result;
 }
 
-QString OwnEngine::OwnReadTypeCode() {
-    QString code;
-    bool ok = openPort();
+ProtocolEngine::TypeCode OwnEngine::readTypeCode(const StationRecord&) {
+    TypeCode read{{Outcome::Failed, {}}, {}};
+    bool ok = openPort(read.result.reason);
     for (int address : {own::kTypeAddress1, own::kTypeAddress2}) {
         if (!ok) break;
         ok = exchange(own::kRead, address);
         if (ok) {
-            code += QChar::fromLatin1(char(link_.dataHigh()));
-            code += QChar::fromLatin1(char(link_.dataLow()));
+            read.code += QChar::fromLatin1(char(link_.dataHigh()));
+            read.code += QChar::fromLatin1(char(link_.dataLow()));
         }
     }
     closePort();
-    app_.comm.LastTransferOk = ok;
-    if (ok) return code;
-    if (!app_.comm.QuietTypeRead) showCommFailure();
-    return QStringLiteral("    ");
+    if (ok) {
+        read.result.outcome = Outcome::Done;
+    } else {
+        read.code = QStringLiteral("    ");
+    }
+    return read;
 }
 
 } // namespace wnk

@@ -7,23 +7,20 @@
 
 namespace wnk {
 
-// Upload, download, fix and type read over the maker's own word protocol,
-// served from ADJTimer. One word per exchange; no station address.
+// Upload, download, fix and type read over the maker's own word protocol.
+// One word per exchange; no station address, so no multi-station run.
 class OwnEngine : public ProtocolEngine {
 public:
-    OwnEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+    OwnEngine(SerialPort& port, Clock& clock, const CommSettings& settings,
               const LinkTiming& timing = LinkTiming::Classic());
 
-    void OwnDispatch();
-    bool OwnReadImage();
-    int OwnWriteImage(bool showMessage);
-    void OwnStore();
-    QString OwnReadTypeCode();
+    TypeCode readTypeCode(const StationRecord& station) override;
+    CommResult readImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) override;
+    CommResult writeImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) override;
+    StoreResult store(const StationRecord& station) override;
+    ProgressTicks progressTicks() const override { return {150, 150, 60}; }
 
     OwnLink& link() { return link_; }
-
-protected:
-    void dispatch() override { OwnDispatch(); }
 
 private:
     bool exchange(uint8_t command, int address, uint8_t dataHigh = 0, uint8_t dataLow = 0);

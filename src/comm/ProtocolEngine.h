@@ -1,105 +1,95 @@
 #pragma once
 
+#include "comm/CommResult.h"
+#include "comm/CommState.h"
 #include "wire/LinkTiming.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace wnk {
 
-class AppContext;
-class ProgressView;
+class Clock;
 class SerialPort;
-class Timer;
+struct CommSettings;
 struct StationRecord;
-
-// Said under the failure message of a download that did not complete.
-inline const QString kPartlyWrittenNote =
-    QStringLiteral("The controller may now hold part of the new values. They stay marked until a "
-                   "download completes.");
-
-// Download and station-download results.
-constexpr int kTransferDone = 0;
-constexpr int kTransferFailed = 1;
-constexpr int kTransferStopped = 2;
 
 // Bytes of the image that the engines transfer: ImageEnd - ImageStart, never
 // below 0 and never more than the image buffer holds.
 int ImageSpan(const StationRecord& station);
 // True when count bytes from address all lie inside the transferred image.
 bool ImageHolds(const StationRecord& station, int address, int count);
-// The same for the current station in the protocol in use: the own protocol
-// moves whole words, so the last byte of an odd span is never carried.
-bool ImageHolds(const AppContext& app, int address, int count);
+// The same in the protocol given: the own protocol moves whole words, so the
+// last byte of an odd span is never carried.
+bool ImageHolds(const StationRecord& station, bool modbusMode, int address, int count);
 
-// Puts the marked values of the current station into the image, marks their
-// cells Changed and clears every ChangeMark.
-void BuildWriteImage(AppContext& app);
+// Puts the marked values of the station into the image, marks their cells
+// Changed and clears every ChangeMark.
+void BuildWriteImage(StationRecord& station, ImageCells& image, bool modbusMode);
 
-// When Break was pressed: asks the prompt with OK and Cancel, clears the
-// request and answers true for OK. Otherwise false without asking.
-bool ConfirmBreak(AppContext& app, const QString& prompt);
+// Asked between two exchanges of a long operation; true stops it.
+using StopCheck = std::function<bool()>;
 
-// A protocol's dispatcher on its timer (MODTimer or ADJTimer). The window
-// program and the command line hold the one chosen at start-up.
+// Dispatcher ticks an operation is expected to take, for the progress bar's pace.
+struct ProgressTicks {
+    int upload = 0;
+    int download = 0;
+    int fix = 0;
+};
+
+// One protocol's operations on a station. Every operation opens the port with
+// the settings in force, closes it again and returns how it ended; an engine
+// never asks or tells the user anything.
 class ProtocolEngine {
 public:
-    ProtocolEngine(AppContext& app, SerialPort& port, ProgressView& progress,
-                   const LinkTiming& timing = LinkTiming::Classic());
+    ProtocolEngine(SerialPort& port, Clock& clock, const CommSettings& settings, const LinkTiming& timing);
     virtual ~ProtocolEngine();
     ProtocolEngine(const ProtocolEngine&) = delete;
     ProtocolEngine& operator=(const ProtocolEngine&) = delete;
 
-    // One tick: serves the first raised request, if any. A tick that falls due
-    // while one runs (its waits process events) does nothing.
-    void tick();
-    // The dispatcher's timer; interval 0 until the start-up sets it (to timing().TickMs).
-    Timer& timer() { return *timer_; }
+    struct TypeCode {
+        CommResult result;
+        QString code; // what goes into MapVersion, also after a failure
+    };
+    virtual TypeCode readTypeCode(const StationRecord& station) = 0;
+    // The station's image span into image, from its start.
+    virtual CommResult readImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) = 0;
+    // Writes the span back: the cells marked Changed as they are, the
+    // controller's own bytes everywhere else (read first). Clears the marks.
+    virtual CommResult writeImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) = 0;
+    // The store command, the wait, then the status reads until one reads done.
+    virtual StoreResult store(const StationRecord& station) = 0;
+
+    // The multi-station run's parts, offered where servesStations() says so
+    // (MODBUS): the store command alone, and the status reads alone.
+    virtual bool servesStations() const { return false; }
+    virtual CommResult sendStoreCommand(const StationRecord& station);
+    virtual StoreResult checkStore(const StationRecord& station);
+
+    virtual ProgressTicks progressTicks() const = 0;
+
     const LinkTiming& timing() const { return timing_; }
-    SerialPort& port() { return port_; }
+    const CommSettings& settings() const { return settings_; }
 
 protected:
-    virtual void dispatch() = 0;
-
     // Applies the port name and line settings in force and opens the port.
-    bool openPort();
+    // False when that fails; reason then holds the port's own words.
+    bool openPort(QString& reason);
     void closePort();
-    // Ends an upload or download: port closed, LastTransferOk set, and unless it
-    // completed, message 2 or 42 when asked for (a download's with
-    // kPartlyWrittenNote). Returns the result.
-    int endTransfer(int result, bool showMessage);
-    // Message 2; when the port could not be opened, followed by the port's own
-    // reason (missing device, no permission, in use), which the user needs to act.
-    void showCommFailure(const QString& detail = {});
-
-    // The progress window for the time of one operation.
-    class ProgressScope {
-    public:
-        ProgressScope(ProgressView& view, double step, bool fixing);
-        ~ProgressScope();
-        ProgressScope(const ProgressScope&) = delete;
-        ProgressScope& operator=(const ProgressScope&) = delete;
-
-    private:
-        ProgressView& view_;
-    };
-
     // Between two store status reads (none in the classic pacing).
     void pauseBetweenPolls();
 
-    AppContext& app_;
     SerialPort& port_;
-    ProgressView& progress_;
+    Clock& clock_;
+    const CommSettings& settings_;
     const LinkTiming timing_;
-
-private:
-    std::unique_ptr<Timer> timer_;
-    bool inTick_ = false;
 };
 
-// The engine of the protocol chosen at start-up (ModbusMode).
-std::unique_ptr<ProtocolEngine> MakeProtocolEngine(AppContext& app, SerialPort& port, ProgressView& progress,
+// The engine of the protocol chosen (ModbusMode).
+std::unique_ptr<ProtocolEngine> MakeProtocolEngine(SerialPort& port, Clock& clock,
+                                                   const CommSettings& settings,
                                                    const LinkTiming& timing = LinkTiming::Classic());
 
 } // namespace wnk

@@ -2,9 +2,10 @@
 
 #include "app/AppContext.h"
 #include "comm/Clock.h"
-#include "comm/ProtocolEngine.h"
+#include "comm/CommDispatcher.h"
 #include "editor/EditorPopulation.h"
 #include "files/DefinitionFile.h"
+#include "transfer/CommMessages.h"
 #include "transfer/Transfer.h"
 
 #include <algorithm>
@@ -58,8 +59,9 @@ void HeadlessMultiView::setSelectionLabels(const QString& caption, const QString
 
 // ---------------------------------------------------------------- helpers
 
-double MultiProgressStep(int stations) {
-    return 1000.0 / (40.0 * stations + 60.0);
+double MultiProgressStep(int stations, const LinkTiming& timing) {
+    const double seconds = timing.MultiStationSeconds * stations + timing.MultiFinalWaitSeconds;
+    return 1000.0 / (seconds * 1000.0 / timing.ProgressTickMs);
 }
 
 const StationResult* MultiRunResult::find(int slot) const {
@@ -102,8 +104,8 @@ bool MultiDownloadAvailable(const AppContext& app) {
 
 // ---------------------------------------------------------------- form state
 
-MultiDownload::MultiDownload(AppContext& app, MultiDownloadView& view)
-    : app_(app), view_(view), timer2_(app.clock().createTimer([this] { progressTick(); })) {
+MultiDownload::MultiDownload(AppContext& app, MultiDownloadView& view, const LinkTiming& timing)
+    : app_(app), view_(view), timing_(timing), timer2_(app.clock().createTimer([this] { progressTick(); })) {
     for (int i = 0; i < kMultiSlotCount; ++i) {
         addresses_[static_cast<std::size_t>(i)] = static_cast<int16_t>(i + 1);
         ownStationNo_[static_cast<std::size_t>(i)] = app_.stations()[static_cast<std::size_t>(i)].StationNo;
@@ -263,7 +265,8 @@ bool MultiDownload::waitFor(bool CommState::*request) {
             // Held back while the question is open, so that no transfer starts
             // after the user has said stop.
             c.*request = false;
-            if (ConfirmBreak(app_, app_.message(msg::BreakQuestion))) return false;
+            CommMessages report(app_.messages);
+            if (ConfirmBreak(c, report)) return false;
             c.*request = true;
         }
         app_.clock().processEvents();
@@ -345,19 +348,19 @@ void MultiDownload::serveStations(const std::array<bool, kMultiSlotCount>& serve
             break;
         }
         if (!c.LastTransferOk) record.DataState = kFalse16;
-        switch (c.StationDownloadResult) {
-        case kTransferStopped:
+        switch (c.LastResult.outcome) {
+        case Outcome::Stopped:
             setOutcome(run, k, StationOutcome::Stopped);
             run.stopped = true;
             break;
-        case kTransferDone:
+        case Outcome::Done:
             setOutcome(run, k, StationOutcome::Done);
             if (editor && record.StationNo == editedAddress) {
                 editor::PopulateEditor(app_, *editor);
                 editor::RefreshRows(app_, *editor);
             }
             break;
-        default:
+        case Outcome::Failed:
             setOutcome(run, k, StationOutcome::Failed);
             break;
         }
@@ -394,11 +397,11 @@ MultiRunResult MultiDownload::RunDriver(editor::EditorSurface* editor) {
         const auto served = servedSlots();
         int n = 0;
         for (bool s : served) n += s ? 1 : 0;
-        progressTag_ = PaceTag(MultiProgressStep(n));
-        timer2_->setInterval(kMultiProgressIntervalMs);
+        progressTag_ = PaceTag(MultiProgressStep(n, timing_));
+        timer2_->setInterval(timing_.ProgressTickMs);
 
         serveStations(served, editor, run);
-        if (!run.stopped) app_.clock().Wait(kMultiFinalWaitSeconds);
+        if (!run.stopped) app_.clock().Wait(timing_.MultiFinalWaitSeconds);
         checkStores(run);
         if (!run.stopped) {
             setWaitCursor(false);

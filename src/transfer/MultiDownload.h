@@ -9,6 +9,7 @@
 #include "comm/CommState.h"
 #include "comm/Progress.h"
 #include "editor/EditorLayout.h"
+#include "wire/LinkTiming.h"
 
 #include <QChar>
 #include <QString>
@@ -32,9 +33,6 @@ constexpr int kMultiSlotsPerTab = 30;
 constexpr int kMultiTabCount = (kMultiSlotCount + kMultiSlotsPerTab - 1) / kMultiSlotsPerTab;
 constexpr int kMultiMaxSelected = 31;
 constexpr int kMultiProgressMaximum = ProgressBarPace::kMaximum;
-constexpr int kMultiProgressIntervalMs = 100;
-// Time the last controller gets to finish storing before the run reports.
-constexpr double kMultiFinalWaitSeconds = 6.0;
 
 // Result marks.
 inline constexpr editor::Rgb kMultiFailedColour{255, 0, 0};
@@ -138,9 +136,9 @@ public:
     int progress = 0;
 };
 
-// Step of the progress bar per 100 ms tick for n stations: about 4 s a station
-// and 6 s at the end fill the bar.
-double MultiProgressStep(int stations);
+// Step of the progress bar per progress tick for n stations: the time of n
+// stations and the final wait fill the bar.
+double MultiProgressStep(int stations, const LinkTiming& timing = LinkTiming::Classic());
 
 // The Multi command is offered in MODBUS mode only: no dispatcher of the own
 // protocol serves a station download, so a run could never get past its first slot.
@@ -150,7 +148,8 @@ bool MultiDownloadAvailable(const AppContext& app);
 // record i; its StationNo is the address that Text1(i) sets.
 class MultiDownload {
 public:
-    MultiDownload(AppContext& app, MultiDownloadView& view);
+    // timing: the dispatcher's, for the run's progress bar and its final wait.
+    MultiDownload(AppContext& app, MultiDownloadView& view, const LinkTiming& timing = LinkTiming::Classic());
     ~MultiDownload();
     MultiDownload(const MultiDownload&) = delete;
     MultiDownload& operator=(const MultiDownload&) = delete;
@@ -216,6 +215,7 @@ private:
 
     AppContext& app_;
     MultiDownloadView& view_;
+    const LinkTiming timing_;
     // The slots' addresses as the boxes show them, and the records' own numbers.
     std::array<int16_t, kMultiSlotCount> addresses_{};
     std::array<int16_t, kMultiSlotCount> ownStationNo_{};

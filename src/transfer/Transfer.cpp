@@ -31,7 +31,7 @@ std::string ImageText(const AppContext& app, std::string_view name, int count) {
     const int p = FindParamByName(s, name);
     if (!IsParamIndex(s, p)) return {};
     const int address = s.Params[static_cast<std::size_t>(p)].Address;
-    if (!ImageHolds(app, address, count)) return {};
+    if (!ImageHolds(s, app.settings.ModbusMode, address, count)) return {};
     const int o = address - s.ImageStart;
     std::string text;
     for (int k = 0; k < count; ++k)
@@ -115,7 +115,7 @@ void DecodeUploadedImage(AppContext& app) {
         const bool oneByte = StorageBytes(param.DataType) == 1;
         // A value with a byte the upload never carried (at ImageEnd or beyond,
         // below ImageStart) keeps its value: the cell holds nothing of the controller's.
-        if (!ImageHolds(app, param.Address, oneByte ? 1 : 2)) continue;
+        if (!ImageHolds(s, app.settings.ModbusMode, param.Address, oneByte ? 1 : 2)) continue;
         const int o = param.Address - s.ImageStart;
         const int b0 = image[static_cast<std::size_t>(o)].CellValue;
         if (oneByte) {

@@ -1,12 +1,12 @@
 #include "ui/Application.h"
 
 #include "app/AppContext.h"
+#include "app/CommSession.h"
 #include "app/DataFolder.h"
 #include "app/RoutedPort.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
-#include "comm/ProtocolEngine.h"
 #include "comm/QtSerialPort.h"
 #include "model/Version.h"
 #include "sim/BuiltInLine.h"
@@ -196,9 +196,9 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     ProgressWindow progress(app);
     MainWindowParts parts(app);
     // One engine, the chosen protocol's; the main window's timer of that protocol drives it.
-    const auto engine = MakeProtocolEngine(app, port, progress);
+    const auto engine = std::make_unique<CommSession>(app, port, progress);
     const auto tick = [&engine] { engine->tick(); };
-    MainWindow window(app, port, parts, progress, tick, tick);
+    MainWindow window(app, port, parts, progress, tick, tick, engine->timing());
     boxes.setMainWindow(&window);
     window.addPortChoice(kBuiltInPortName, QStringLiteral("&Simulated line"));
     if (autoStart) autoStart->setMainWindow(&window);

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/MainWindowModes.h"
+#include "wire/LinkTiming.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -38,13 +39,15 @@ class StationWindow;
 class MainWindow : public QMainWindow, public WindowHooks {
     Q_OBJECT
 public:
-    // The dispatcher ticks of the two protocols; MODTimer and ADJTimer run them.
+    // The dispatcher ticks of the two protocols; MODTimer and ADJTimer run them
+    // at the dispatcher's pace (timing).
     MainWindow(AppContext& app, SerialPort& port, MainWindowParts& parts, ProgressWindow& progress,
-               std::function<void()> modbusTick, std::function<void()> ownTick, QWidget* parent = nullptr);
+               std::function<void()> modbusTick, std::function<void()> ownTick,
+               const LinkTiming& timing = LinkTiming::Classic(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The start-up's part once the protocol is chosen: the load step (which shows
-    // the connection dialog), the chosen protocol's timer at 100 ms, the line
+    // the connection dialog), the chosen protocol's timer at its tick, the line
     // settings "9600,N,8,1", the caption, and the window shown.
     void start();
     // The window's load step alone.
@@ -114,6 +117,7 @@ public:
     ConnectionDialog* connectionDialog() const { return connection_; }
     ProgressWindow& progress() { return progress_; }
     AppContext& app() { return app_; }
+    const LinkTiming& linkTiming() const { return timing_; }
 
 Q_SIGNALS:
     // The window has closed for good: the run ends.
@@ -149,6 +153,7 @@ private:
     SerialPort& port_;
     MainWindowParts& parts_;
     ProgressWindow& progress_;
+    const LinkTiming timing_;
     std::unique_ptr<Timer> modTimer_;
     std::unique_ptr<Timer> adjTimer_;
 

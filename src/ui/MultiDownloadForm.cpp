@@ -64,8 +64,9 @@ QString markStyle(editor::Rgb c) {
 }
 } // namespace
 
-frmMultiDwn2::frmMultiDwn2(AppContext& app, editor::EditorSurface* editor, QWidget* parent)
-    : QDialog(parent), app_(app), editor_(editor), model_(app, *this) {
+frmMultiDwn2::frmMultiDwn2(AppContext& app, editor::EditorSurface* editor, const LinkTiming& timing,
+                           QWidget* parent)
+    : QDialog(parent), app_(app), editor_(editor), model_(app, *this, timing) {
     setObjectName(QStringLiteral("frmMultiDwn2"));
     setWindowTitle(QStringLiteral("Multi Down Load"));
     setModal(true);
@@ -265,9 +266,10 @@ bool frmMultiDwn2::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void ShowMultiDownload(AppContext& app, QWidget* mainWindow, editor::EditorSurface* editor) {
+void ShowMultiDownload(AppContext& app, QWidget* mainWindow, editor::EditorSurface* editor,
+                       const LinkTiming& timing) {
     if (!MultiDownloadAvailable(app)) return;
-    frmMultiDwn2 form(app, editor, mainWindow);
+    frmMultiDwn2 form(app, editor, timing, mainWindow);
     form.showModal();
 }
 

@@ -2,10 +2,10 @@
 
 namespace wnk {
 
-// Every wait and time-out of the exchanges, the store and the dispatcher, in
-// one place so that a link can be paced as a whole. The defaults are the
-// classic pacing: the controllers' own, which every line has always been
-// driven with.
+// Every wait and time-out of the exchanges, the store, the dispatcher and the
+// multi-station run, in one place so that a link can be paced as a whole. The
+// defaults are the classic pacing: the controllers' own, which every line has
+// always been driven with.
 struct LinkTiming {
     // MODBUS: the whole answer time-out grows with the request,
     // AnswerBaseSeconds + AnswerSecondsPerByte for each request byte (CRC included).
@@ -27,6 +27,13 @@ struct LinkTiming {
     double StorePollPauseSeconds = 0.0;
     // The dispatcher serves one request flag per tick.
     int TickMs = 100;
+    // The progress bars move on one step per tick of their own.
+    int ProgressTickMs = 100;
+    // The multi-station run: its progress bar counts on about this long a
+    // station, and on the wait after the last one, which gives that controller
+    // the time to finish storing before the run looks at the stores.
+    double MultiStationSeconds = 4.0;
+    double MultiFinalWaitSeconds = 6.0;
 
     static constexpr LinkTiming Classic() { return {}; }
 

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
+#include "app/CommSession.h"
 #include "app/DataFolder.h"
 #include "app/LinkSettings.h"
 #include "app/RoutedPort.h"
 #include "app/StartupSequence.h"
 #include "comm/Progress.h"
-#include "comm/ProtocolEngine.h"
 #include "comm/SerialPort.h"
 #include "sim/SimulatedLine.h"
 
@@ -415,7 +415,7 @@ void TestStartupSequence::connectionToMissingPortSaysWhy() {
     sim::SimulatedPort port(line, f.clock);
     port.failOpen = true;
     NoProgress progress;
-    const auto engine = MakeProtocolEngine(f.app, port, progress);
+    const auto engine = std::make_unique<CommSession>(f.app, port, progress);
     engine->timer().setInterval(100);
 
     const ConnectionOutcome out = ConfirmConnection(f.app);

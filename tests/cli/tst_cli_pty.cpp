@@ -6,10 +6,10 @@
 #include "CliProcess.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
+#include "app/CommSession.h"
 #include "app/MessageFile.h"
 #include "app/StartupSequence.h"
 #include "comm/Progress.h"
-#include "comm/ProtocolEngine.h"
 #include "comm/QtSerialPort.h"
 #include "editor/EditorActions.h"
 #include "editor/HeadlessSurface.h"
@@ -73,7 +73,7 @@ QByteArray ReadMemory(bool modbus, const QString& device, int station, int addre
     app.current().ImageEnd = address + count;
     QtSerialPort port;
     NoProgress progress;
-    const auto engine = MakeProtocolEngine(app, port, progress);
+    const auto engine = std::make_unique<CommSession>(app, port, progress);
     app.comm.UploadRequest = true;
     engine->tick();
     if (!app.comm.LastTransferOk) return {};
@@ -94,7 +94,7 @@ struct WindowSession {
         app.settings.ModbusMode = modbus;
         app.settings.PortName = device;
         app.stations().CurrentStation = static_cast<int16_t>(station - 1);
-        engine = MakeProtocolEngine(app, port, progress);
+        engine = std::make_unique<CommSession>(app, port, progress);
         engine->timer().setInterval(100);
     }
     bool uploadAndSave(const QString& path) {
@@ -112,7 +112,7 @@ struct WindowSession {
     AppContext app;
     QtSerialPort port;
     NoProgress progress;
-    std::unique_ptr<ProtocolEngine> engine;
+    std::unique_ptr<CommSession> engine;
     editor::HeadlessSurface form;
 };
 

@@ -4,16 +4,18 @@
 #include "TestSupport.h"
 
 #include "app/AppContext.h"
+#include "comm/CommDispatcher.h"
 #include "comm/ProtocolEngine.h"
 #include "sim/SimulatedLine.h"
+#include "transfer/CommMessages.h"
 
 #include <functional>
 #include <memory>
 
 namespace wnk::test {
 
-// An engine of either protocol on the in-process simulator, on the virtual clock,
-// serving station 1 of a table set up by hand.
+// An engine of either protocol and its dispatcher on the in-process simulator,
+// on the virtual clock, serving station 1 of a table set up by hand.
 template <class Engine> struct EngineFixture {
     explicit EngineFixture(sim::Protocol protocol, const LinkTiming& pacing = LinkTiming::Classic())
         : line(protocol), ctl(line.addStation(1)), timing(pacing) {
@@ -27,7 +29,9 @@ template <class Engine> struct EngineFixture {
     sim::SimulatedPort port{line, f.clock};
     RecordingProgress progress;
     LinkTiming timing;
-    Engine engine{f.app, port, progress, timing};
+    Engine engine{port, f.clock, f.app.settings, timing};
+    CommMessages report{f.app.messages};
+    CommDispatcher dispatcher{engine, f.app.comm, f.app.stations(), progress, report, f.clock};
 
     AppContext& app() { return f.app; }
     StationRecord& station() { return f.app.current(); }
@@ -54,10 +58,12 @@ template <class Engine> struct EngineFixture {
     void fillController(int from, int to) {
         for (int a = from; a < to; ++a) ctl.setByte(a, pattern(a));
     }
+    // For calling the engine directly.
+    static bool neverStop() { return false; }
     // Raises one request and runs one dispatcher tick.
     void serve(bool CommState::*request) {
         comm().*request = true;
-        engine.tick();
+        dispatcher.tick();
     }
     // A timer that presses Break once, after the given virtual time.
     std::unique_ptr<Timer> breakAfterMs(int ms) {

@@ -82,8 +82,8 @@ private Q_SLOTS:
 void TestModbusEngine::exampleFrames() {
     Fx x;
     x.ctl.storeBusyPolls = 0;
-    x.engine.ModbusStore();
-    x.engine.ModbusReadTypeCode();
+    x.engine.store(x.station());
+    x.engine.readTypeCode(x.station());
     QCOMPARE(x.port.written.size(), 3);
     QCOMPARE(x.port.written[0], test::hex("01 06 00 00 00 01 48 0A"));
     QCOMPARE(x.port.written[1], test::hex("01 03 00 00 00 01 84 0A"));
@@ -93,7 +93,7 @@ void TestModbusEngine::exampleFrames() {
     x.station().StationNo = 5;
     x.line.addStation(5);
     x.useImage(0x0123, 0x0123 + 4);
-    x.engine.ModbusReadImage();
+    x.engine.readImage(x.station(), x.comm().ImageBuffer, Fx::neverStop);
     QCOMPARE(x.port.written.last(), WithCrc(test::hex("05 12 01 23 F8 64 52 52 00 02")));
 }
 
@@ -206,7 +206,7 @@ void TestModbusEngine::downloadWriteBlocks() {
     x.useImage(0x40, 0x40 + span);
     x.fillController(0, 0x800);
     const QByteArray before = x.ctl.bytes(0, 0x800);
-    QCOMPARE(x.engine.ModbusWriteImage(true), kTransferDone);
+    QCOMPARE(x.engine.writeImage(x.station(), x.comm().ImageBuffer, Fx::neverStop).outcome, Outcome::Done);
     QCOMPARE(blocks(x.port.written, 'R'), evenBlocks(0x40, reads, 2));
     QCOMPARE(blocks(x.port.written, 'W'), evenBlocks(0x40, writes, 1));
     QCOMPARE(x.ctl.bytes(0, 0x800), before); // nothing marked: the controller's own bytes go back
@@ -321,7 +321,7 @@ void TestModbusEngine::typeRead() {
 void TestModbusEngine::identificationThroughTheTimer() {
     Fx x;
     x.app().settings.AppDir = test::dataDir();
-    x.engine.timer().setInterval(100);
+    x.dispatcher.timer().setInterval(100);
     QVERIFY(IdentifyAndLoadDefinitions(x.app()));
     QCOMPARE(x.station().MapVersion.toQString(), QString("R049"));
     QVERIFY(x.app().settings.DefinitionsLoaded);
@@ -401,7 +401,7 @@ void TestModbusEngine::faults() {
     x.ctl.faults.wrongLength = fault == "wrong length";
     x.port.failOpen = fault == "port missing";
     x.comm().LastTransferOk = true;
-    x.comm().StationDownloadResult = 0;
+    x.comm().LastResult = {};
     x.comm().FixAfterDownload = true;
 
     QStringList messages{"M2"};
@@ -416,7 +416,7 @@ void TestModbusEngine::faults() {
         QCOMPARE(x.station().MapVersion.toQString(), QString("    "));
     } else {
         x.serve(&CommState::StationDownloadRequest);
-        QCOMPARE(x.comm().StationDownloadResult, int16_t(kTransferFailed));
+        QCOMPARE(x.comm().LastResult.outcome, Outcome::Failed);
         messages.clear();
     }
     // A port that cannot be opened says why, after message 2.
@@ -490,7 +490,7 @@ void TestModbusEngine::stationDownloadStoresWithoutWaiting() {
     const qint64 t0 = x.f.clock.nowUs();
     x.serve(&CommState::StationDownloadRequest);
     QVERIFY(!x.comm().StationDownloadRequest);
-    QCOMPARE(x.comm().StationDownloadResult, int16_t(kTransferDone));
+    QCOMPARE(x.comm().LastResult.outcome, Outcome::Done);
     QCOMPARE(seven.byteAt(2), uint8_t(0x42));
     QCOMPARE(seven.storeCommands, 1);
     QCOMPARE(countFunction(x.port.written, 0x03), 0);
@@ -519,7 +519,7 @@ void TestModbusEngine::tickNeverNests() {
     auto poke = x.f.clock.createTimer([&, self] {
         busyInside = x.comm().CommBusy;
         x.comm().TypeReadRequest = true;
-        x.engine.tick();
+        x.dispatcher.tick();
         servedInside = !x.comm().TypeReadRequest;
         busyAfterInside = x.comm().CommBusy;
         (*self)->setInterval(0);
@@ -537,10 +537,10 @@ void TestModbusEngine::tickNeverNests() {
     QVERIFY(x.comm().TypeReadRequest);
     QCOMPARE(countFunction(x.port.written, 0x04), 0);
     QVERIFY(!x.comm().CommBusy);
-    x.engine.tick();
+    x.dispatcher.tick();
     QVERIFY(!x.comm().DownloadRequest);
     QVERIFY(x.comm().TypeReadRequest);
-    x.engine.tick();
+    x.dispatcher.tick();
     QVERIFY(!x.comm().TypeReadRequest);
 }
 

@@ -255,12 +255,11 @@ void TestOwnEngine::lateAnswers() {
 void TestOwnEngine::shortAnswerIsRetried() {
     test::Fixture f;
     test::ScriptedPort port(f.clock);
-    test::RecordingProgress progress;
-    OwnEngine engine(f.app, port, progress);
+    OwnEngine engine(port, f.clock, f.app.settings);
     port.queueReply(test::hex("82 00 52"));    // "R0" cut short
     port.queueReply(test::hex("82 00 52 30")); // "R0"
     port.queueReply(test::hex("6D 00 34 39")); // "49"
-    QCOMPARE(engine.OwnReadTypeCode(), QString("R049"));
+    QCOMPARE(engine.readTypeCode(f.app.current()).code, QString("R049"));
     QCOMPARE(port.writes.size(), 3);
     QCOMPARE(port.writes[1].bytes, port.writes[0].bytes);
     QVERIFY(f.answers.asked().isEmpty());
@@ -339,7 +338,7 @@ void TestOwnEngine::faults() {
 void TestOwnEngine::noStationDownload() {
     Fx x;
     x.comm().StationDownloadRequest = true;
-    x.engine.tick();
+    x.dispatcher.tick();
     QVERIFY(x.comm().StationDownloadRequest);
     QVERIFY(x.port.written.isEmpty());
     QCOMPARE(x.port.opens, 0);

@@ -3,8 +3,8 @@
 
 #include "SimProcess.h"
 #include "TestSupport.h"
+#include "app/CommSession.h"
 #include "comm/Progress.h"
-#include "comm/ProtocolEngine.h"
 #include "comm/QtSerialPort.h"
 #include "files/DefinitionFile.h"
 #include "values/Lookup.h"
@@ -26,7 +26,7 @@ struct Session {
         app.stations().CurrentStation = static_cast<int16_t>(station - 1);
         for (int i = 0; i < kMessageCount; ++i)
             app.messages.table[static_cast<std::size_t>(i)] = QStringLiteral("M%1").arg(i);
-        engine = MakeProtocolEngine(app, port, progress);
+        engine = std::make_unique<CommSession>(app, port, progress);
     }
     void serve(bool& request) {
         request = true;
@@ -44,7 +44,7 @@ struct Session {
     AppContext app;
     QtSerialPort port;
     NoProgress progress;
-    std::unique_ptr<ProtocolEngine> engine;
+    std::unique_ptr<CommSession> engine;
 };
 
 // Marks a new value for the parameter of the given code and returns its image offset.

@@ -3,8 +3,7 @@
 
 #include "SimProcess.h"
 #include "TestSupport.h"
-#include "comm/ModbusEngine.h"
-#include "comm/OwnEngine.h"
+#include "app/CommSession.h"
 #include "comm/Progress.h"
 #include "comm/QtSerialPort.h"
 #include "files/DefinitionFile.h"
@@ -108,7 +107,7 @@ void TestPtyLine::enginesOverThePty() {
     QVERIFY(LoadDefinitions(app, kDefinitionFileName));
     QtSerialPort port;
     NoProgress progress;
-    std::unique_ptr<ProtocolEngine> engine = MakeProtocolEngine(app, port, progress);
+    const auto engine = std::make_unique<CommSession>(app, port, progress);
 
     app.comm.TypeReadRequest = true;
     engine->tick();

@@ -1,12 +1,13 @@
 #pragma once
 
 // Several simulated controllers on one MODBUS line, served by the MODBUS engine
-// on its 100 ms timer, with the shipped definitions in every station record and
-// a headless parameter editor showing station 1. All on the virtual clock.
+// and its dispatcher on a 100 ms timer, with the shipped definitions in every
+// station record and a headless parameter editor showing station 1. All on the
+// virtual clock.
 
 #include "TestSupport.h"
 
-#include "comm/ModbusEngine.h"
+#include "app/CommSession.h"
 #include "comm/Progress.h"
 #include "editor/EditorActions.h"
 #include "editor/HeadlessSurface.h"
@@ -56,7 +57,7 @@ struct MultiLineFixture {
     sim::SimulatedLine line{sim::Protocol::Modbus};
     sim::SimulatedPort port{line, f.clock};
     NoProgress progress;
-    ModbusEngine engine{f.app, port, progress};
+    CommSession engine{f.app, port, progress}; // MODBUS: the settings' default
     editor::HeadlessSurface form;
     bool loaded = false;
 };

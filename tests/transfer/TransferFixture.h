@@ -5,8 +5,8 @@
 // the in-process line, all on the virtual clock.
 
 #include "TestSupport.h"
+#include "app/CommSession.h"
 #include "comm/Progress.h"
-#include "comm/ProtocolEngine.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorSurface.h"
@@ -78,7 +78,7 @@ struct TransferFixture {
         // The controller holds the factory set of the shipped map.
         f.loadShippedDefinitions();
         ctl.seedFromDefinitions(app().current());
-        engine = MakeProtocolEngine(app(), port, progress);
+        engine = std::make_unique<CommSession>(app(), port, progress);
         engine->timer().setInterval(100);
     }
     ~TransferFixture() { app().setWindowHooks(nullptr); }
@@ -140,7 +140,7 @@ struct TransferFixture {
     sim::SimulatedPort port{line, f.clock};
     RecordingHooks hooks;
     WatchingProgress progress{hooks};
-    std::unique_ptr<ProtocolEngine> engine;
+    std::unique_ptr<CommSession> engine;
     editor::HeadlessSurface form;
 };
 

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void runResultIsTyped();
     void progressStep_data();
     void progressStep();
+    void runPacedByItsTiming_data();
+    void runPacedByItsTiming();
     void ownProtocolIsNotOffered();
 };
 
@@ -450,7 +452,7 @@ void TestMultiDownload::breakInsideStation() {
 
     QVERIFY(pressed);
     QCOMPARE(fx.asked(), QStringList({"M27", "M0"}));
-    QCOMPARE(fx.app().comm.StationDownloadResult, int16_t(kTransferStopped));
+    QCOMPARE(fx.app().comm.LastResult.outcome, Outcome::Stopped);
     QCOMPARE(fx.view.served, QStringList({"1", "2"}));
     QCOMPARE(fx.view.marks[0], kGreen);
     QCOMPARE(fx.view.marks[1], kMultiUntouchedColour);
@@ -518,6 +520,56 @@ void TestMultiDownload::progressStep() {
     ProgressBarPace pace;
     pace.tick(PaceTag(MultiProgressStep(stations)));
     QCOMPARE(pace.value, step);
+}
+
+void TestMultiDownload::runPacedByItsTiming_data() {
+    QTest::addColumn<double>("stationSeconds");
+    QTest::addColumn<double>("finalWait");
+    QTest::addColumn<int>("tickMs");
+    QTest::addColumn<QString>("tag"); // one station: 1000 / ((station + final wait) / tick)
+    const LinkTiming classic = LinkTiming::Classic();
+    QTest::newRow("classic") << classic.MultiStationSeconds << classic.MultiFinalWaitSeconds
+                             << classic.ProgressTickMs << "10";
+    QTest::newRow("shorter") << 2.0 << 1.0 << 50 << "16.6666666666667";
+}
+
+// The progress bar's tick and step and the wait before the store check are the
+// timing's the run was given (the dispatcher's).
+void TestMultiDownload::runPacedByItsTiming() {
+    QFETCH(double, stationSeconds);
+    QFETCH(double, finalWait);
+    QFETCH(int, tickMs);
+    QFETCH(QString, tag);
+    LinkTiming timing;
+    timing.MultiStationSeconds = stationSeconds;
+    timing.MultiFinalWaitSeconds = finalWait;
+    timing.ProgressTickMs = tickMs;
+    test::MultiLineFixture fx(1);
+    fx.activateEditor();
+    HeadlessMultiView view;
+    MultiDownload multi(fx.f.app, view, timing);
+    multi.Load();
+    view.ticked[0] = true;
+    multi.CheckClicked(0);
+    int intervalDuringRun = 0;
+    qint64 storedAt = -1;
+    qint64 polledAt = -1;
+    fx.line.onFrame = [&](bool toController, const QByteArray& bytes) {
+        if (!toController) return;
+        intervalDuringRun = multi.progressInterval();
+        if (uint8_t(bytes[1]) == 0x06) storedAt = fx.f.clock.nowUs();
+        if (uint8_t(bytes[1]) == 0x03 && polledAt < 0) polledAt = fx.f.clock.nowUs();
+    };
+
+    multi.StartClicked(&fx.form);
+
+    QCOMPARE(fx.f.answers.texts(), QStringList({"M27", "M30"}));
+    QCOMPARE(intervalDuringRun, tickMs);
+    QCOMPARE(multi.progressTag(), tag);
+    QVERIFY(storedAt >= 0 && polledAt > storedAt);
+    const qint64 wait = polledAt - storedAt;
+    QVERIFY2(wait >= qint64(finalWait * 1e6) && wait < qint64((finalWait + 0.5) * 1e6),
+             qPrintable(QString::number(wait)));
 }
 
 void TestMultiDownload::ownProtocolIsNotOffered() {

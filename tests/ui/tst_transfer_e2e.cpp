@@ -3,7 +3,7 @@
 // fix, parameter files and closing the editor, all through the toolbar.
 
 #include "TestSupport.h"
-#include "comm/ProtocolEngine.h"
+#include "app/CommSession.h"
 #include "editor/EditorSurface.h"
 #include "files/DefinitionFile.h"
 #include "sim/SimulatedLine.h"
@@ -51,7 +51,7 @@ struct Session {
             LoadDefinitions(seed, kDefinitionFileName);
             ctl.seedFromDefinitions(seed.current());
         }
-        engine = MakeProtocolEngine(f.app, port, progress);
+        engine = std::make_unique<CommSession>(f.app, port, progress);
         const auto tick = [this] { engine->tick(); };
         main = std::make_unique<ui::MainWindow>(f.app, port, parts, progress, tick, tick);
         parts.setFileNameDialog([this](const FileNameRequest& r) {
@@ -133,7 +133,7 @@ struct Session {
     sim::SimulatedPort port{line, f.clock};
     ui::ProgressWindow progress{f.app};
     ui::MainWindowParts parts{f.app};
-    std::unique_ptr<ProtocolEngine> engine;
+    std::unique_ptr<CommSession> engine;
     std::unique_ptr<ui::MainWindow> main;
     ui::WNK00Form1* form = nullptr;
     QString fileName;
