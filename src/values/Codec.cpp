@@ -58,14 +58,9 @@ std::string_view trimRight(std::string_view s) {
     return s;
 }
 
-int64_t floorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-// The remainder that goes with floorDiv, so that a = b * floorDiv + floorMod.
+// The remainder that goes with FloorDiv, so that a = b * FloorDiv + floorMod.
 int64_t floorMod(int64_t a, int64_t b) {
-    return a - b * floorDiv(a, b);
+    return a - b * FloorDiv(a, b);
 }
 
 // The display only knows 1..3 decimals; parsing follows the same rule so that a
@@ -201,18 +196,18 @@ QString FormatParamValue(const StationRecord& s, int index) {
         case 1:
             return FormatByDecimalPoint(v, 1);
         case 2:
-            return QString::number(floorDiv(v + 5, 10));
+            return QString::number(FloorDiv(v + 5, 10));
         case 3:
-            return FormatByDecimalPoint(floorDiv(v + 5, 10), 1);
+            return FormatByDecimalPoint(FloorDiv(v + 5, 10), 1);
         case 4:
-            return FormatByDecimalPoint(floorDiv(v + 5, 10), 3);
+            return FormatByDecimalPoint(FloorDiv(v + 5, 10), 3);
         default:
             return QString::number(v);
         }
     case 3:
         return EnumText(p.DisplayKind, p.Value);
     case 5:
-        return FormatByDecimalPoint(floorDiv(v, 60) * 100 + floorMod(v, 60), 2);
+        return FormatByDecimalPoint(FloorDiv(v, 60) * 100 + floorMod(v, 60), 2);
     case 7: {
         const int64_t low = IsDeviationSetPoint(s, p.Name.view()) ? 0 : s.KeyRangeLow;
         return FormatByDecimalPoint(Rescale(v, kSpanUnits, 0, span, low), d);
@@ -286,7 +281,7 @@ LimitResult ParseParamValue(StationRecord& s, const QString& text, int index, bo
         }
     case 5: {
         const int64_t u = rounded(2);
-        return tail(floorDiv(u, 100) * 60 + floorMod(u, 100));
+        return tail(FloorDiv(u, 100) * 60 + floorMod(u, 100));
     }
     case 7: {
         const int64_t c = limitToDisplay(rounded(dp), overflow);
