@@ -3,6 +3,7 @@
 // first line of its output and serves requests until stopped.
 
 #include "files/DefinitionFile.h"
+#include "model/StationList.h"
 #include "model/Version.h"
 #include "sim/FrameAssembler.h"
 #include "sim/PtyLine.h"
@@ -53,22 +54,6 @@ timespec toTimespec(qint64 us) {
 QTextStream& err() {
     static QTextStream s(stderr);
     return s;
-}
-
-// "1,2,5-7" -> 1 2 5 6 7; empty on a bad list.
-QList<int> parseStations(const QString& text) {
-    QList<int> out;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList range = part.split(QLatin1Char('-'));
-        bool ok1 = false, ok2 = false;
-        const int from = range[0].trimmed().toInt(&ok1);
-        const int to = range.size() == 2 ? range[1].trimmed().toInt(&ok2) : from;
-        if (!ok1 || (range.size() == 2 && !ok2) || range.size() > 2 || from < 1 || to > 255 || from > to)
-            return {};
-        for (int n = from; n <= to; ++n)
-            if (!out.contains(n)) out.append(n);
-    }
-    return out;
 }
 
 QString hex(const QByteArray& bytes) {
@@ -279,7 +264,7 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("unknown protocol \"%1\" (modbus or own)").arg(protocolName));
     const Protocol protocol = protocolName == QLatin1String("own") ? Protocol::Own : Protocol::Modbus;
 
-    QList<int> stationNumbers = parseStations(parser.value(QStringLiteral("stations")));
+    QList<int> stationNumbers = ParseStationList(parser.value(QStringLiteral("stations")));
     if (stationNumbers.isEmpty())
         return fail(QStringLiteral("bad station list \"%1\"").arg(parser.value(QStringLiteral("stations"))));
     if (protocol == Protocol::Own) stationNumbers = {stationNumbers.first()};
@@ -333,7 +318,7 @@ int main(int argc, char** argv) {
     }
     for (const StationFault& f : kStationFaults) {
         for (const QString& v : parser.values(QString::fromLatin1(f.option))) {
-            const QList<int> targets = parseStations(v);
+            const QList<int> targets = ParseStationList(v);
             if (targets.isEmpty())
                 return fail(QStringLiteral("bad station \"%1\" for --%2").arg(v, f.option));
             for (int n : targets) {

@@ -10,6 +10,7 @@
 #include "comm/Clock.h"
 #include "comm/ModbusLink.h"
 #include "files/Messages.h"
+#include "model/StationList.h"
 #include "sim/SimulatedLine.h"
 
 #include <QTest>
@@ -162,6 +163,8 @@ void TestCliParts::stationList_data() {
                                     << "";
     QTest::newRow("empty element") << "1,,2"
                                    << "";
+    QTest::newRow("trailing comma") << "1,2,"
+                                    << "";
     QTest::newRow("no number") << "a"
                                << "";
     QTest::newRow("double dash") << "1-2-3"
