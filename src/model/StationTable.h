@@ -41,6 +41,11 @@ inline int StorageBytes(uint8_t dataType) {
     return (dataType == 3 || dataType == 4 || dataType == 10) ? 1 : 2;
 }
 
+// MapVersion of a controller whose parameter map this program serves, and the
+// mark of a map that is not known but loaded anyway.
+inline constexpr char kServedMapVersion[] = "R049";
+inline constexpr char kUnknownMapVersion[] = "::::";
+
 struct StationRecord {
     int16_t StationNo = 0;
     int16_t DataState = 0;

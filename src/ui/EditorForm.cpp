@@ -33,8 +33,6 @@ using editor::ControlRef;
 using editor::RowKind;
 using editor::RowLayout;
 
-const QString WNK00Form1::kTag = QStringLiteral("Form1");
-
 namespace {
 
 // Sizes in pixels. Rows are compact; columns take the width of their widest row.
@@ -91,7 +89,7 @@ bool isFocusControl(ControlArray a) {
 WNK00Form1::WNK00Form1(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), layout_(editor::TheEditorLayout()) {
     setObjectName(QStringLiteral("WNK00Form1"));
-    setProperty("Tag", kTag);
+    setProperty("Tag", editor::kEditorFormTag);
     setFont(formFont());
     build();
     surface_ = std::make_unique<Surface>(*this);
@@ -105,7 +103,7 @@ WNK00Form1::WNK00Form1(AppContext& app, QWidget* parent)
 WNK00Form1::~WNK00Form1() = default;
 
 bool WNK00Form1::IsEditorForm(const QWidget* widget) {
-    return widget && widget->property("Tag").toString() == kTag;
+    return widget && widget->property("Tag").toString() == editor::kEditorFormTag;
 }
 
 editor::EditorSurface& WNK00Form1::surface() {

@@ -5,6 +5,7 @@
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
 #include "comm/SerialPort.h"
+#include "editor/EditorSurface.h"
 #include "ui/ConnectionDialog.h"
 #include "ui/MainWindowParts.h"
 #include "ui/ProgressWindow.h"
@@ -40,7 +41,6 @@ namespace wnk::ui {
 
 namespace {
 
-const QString kForm1 = QStringLiteral("Form1");
 const QString kDocument = QStringLiteral("frmDocument");
 
 // A child window of the frame. Its close box never destroys the form: the editor
@@ -439,7 +439,7 @@ QMdiSubWindow* MainWindow::ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* f
         delete form;
         return slot;
     }
-    const bool editor = formTag(form) == kForm1;
+    const bool editor = formTag(form) == editor::kEditorFormTag;
     auto* child = new ChildWindow([this, form, editor] {
         if (editor) {
             Form1Tag_QueryUnload(form);
@@ -501,7 +501,7 @@ void MainWindow::showEditor() {
 
 void MainWindow::Allpara_display() {
     QMdiSubWindow* child = activeChild();
-    if (child && formTag(child->widget()) == kForm1) return;
+    if (child && formTag(child->widget()) == editor::kEditorFormTag) return;
     hideChild(child);
     state_.enterEditorMode();
     applyState();
@@ -510,7 +510,7 @@ void MainWindow::Allpara_display() {
 
 void MainWindow::commandStation() {
     QMdiSubWindow* child = activeChild();
-    if (child && formTag(child->widget()) == kForm1) parts_.commitActiveEdit(child->widget());
+    if (child && formTag(child->widget()) == editor::kEditorFormTag) parts_.commitActiveEdit(child->widget());
     if (isStationWindow(child)) return;
     hideChild(child);
     state_.enterStationMode();
@@ -545,14 +545,14 @@ void MainWindow::Form1Tag_QueryUnload(QWidget*) {
 
 void MainWindow::commandLoad() {
     QWidget* form = activeForm();
-    if (formTag(form) != kForm1) return;
+    if (formTag(form) != editor::kEditorFormTag) return;
     parts_.commitActiveEdit(form);
     parts_.loadParameterFile(form);
 }
 
 void MainWindow::commandSave() {
     QWidget* form = activeForm();
-    if (formTag(form) == kForm1) {
+    if (formTag(form) == editor::kEditorFormTag) {
         parts_.commitActiveEdit(form);
         parts_.saveParameterFile(form);
     } else if (formName(form) == kDocument) {
@@ -562,7 +562,7 @@ void MainWindow::commandSave() {
 
 void MainWindow::commandUpload() {
     QWidget* form = activeForm();
-    if (formTag(form) != kForm1) return;
+    if (formTag(form) != editor::kEditorFormTag) return;
     parts_.commitActiveEdit(form);
     parts_.upload(form);
 }
@@ -570,12 +570,12 @@ void MainWindow::commandUpload() {
 void MainWindow::commandDownload() {
     // Only the editor is downloaded; the limit lists are forgotten in any case.
     QWidget* form = activeForm();
-    parts_.downloadCommand(formTag(form) == kForm1 ? form : nullptr);
+    parts_.downloadCommand(formTag(form) == editor::kEditorFormTag ? form : nullptr);
 }
 
 void MainWindow::commandFix() {
     QWidget* form = activeForm();
-    if (formTag(form) != kForm1) return;
+    if (formTag(form) != editor::kEditorFormTag) return;
     parts_.commitActiveEdit(form);
     parts_.fix(form);
 }
@@ -588,7 +588,7 @@ void MainWindow::commandCloseEditor() {
 
 void MainWindow::commandMulti(bool fromToolbar) {
     QWidget* form = activeForm();
-    if (fromToolbar && formTag(form) != kForm1) return;
+    if (fromToolbar && formTag(form) != editor::kEditorFormTag) return;
     if (form) parts_.commitActiveEdit(form);
     setMainWindowEnabled(false);
     parts_.runMultiStation(*this);
