@@ -261,8 +261,9 @@ std::optional<Timing> readTiming(const QCommandLineParser& parser) {
     bool ok = true;
     const auto intOption = [&](const QString& name, int low, int high, int fallback) {
         if (!parser.isSet(name)) return fallback;
-        const int v = parser.value(name).toInt(&ok);
-        if (!ok || v < low || v > high) ok = false;
+        bool isNumber = false; // its own flag, so that a good option cannot clear an earlier bad one
+        const int v = parser.value(name).toInt(&isNumber);
+        if (!isNumber || v < low || v > high) ok = false;
         return v;
     };
     Timing t;
