@@ -378,7 +378,13 @@ void MainWindow::enterConnectedState() {
 }
 
 void MainWindow::showConnectionDialog() {
-    if (!connection_) connection_ = new ConnectionDialog(app_, *this);
+    if (!connection_) {
+        connection_ = new ConnectionDialog(app_, this);
+        connect(connection_, &ConnectionDialog::waiting, this, &MainWindow::enterNotConnectedState);
+        connect(connection_, &ConnectionDialog::editorWanted, this, &MainWindow::showEditorAfterConnection);
+        connect(connection_, &ConnectionDialog::connected, this, &MainWindow::enterConnectedState);
+        connect(connection_, &ConnectionDialog::endWanted, this, &MainWindow::commandExit);
+    }
     // A dialog shown before its main window is on the screen is not kept in front
     // of it by the window manager: it waits for the main window (start).
     if (!isVisible()) {
@@ -515,7 +521,12 @@ void MainWindow::commandStation() {
     hideChild(child);
     state_.enterStationMode();
     applyState();
-    if (!stationChild_) ensureChild(stationChild_, new StationWindow(app_, *this));
+    if (!stationChild_) {
+        auto* form = new StationWindow(app_);
+        connect(form, &StationWindow::stationTaken, this, &MainWindow::Allpara_display);
+        connect(form, &StationWindow::connectionWanted, this, &MainWindow::showConnectionDialog);
+        ensureChild(stationChild_, form);
+    }
     showChild(stationChild_);
 }
 
