@@ -79,7 +79,7 @@ bool RunOlderLoader(AppContext& app, const QString& installDir) {
 
 bool IsServedMapVersion(const AppContext& app) {
     const auto& v = app.current().MapVersion;
-    return v.equals("::::") || v.equals("R049");
+    return v.equals(kUnknownMapVersion) || v.equals(kServedMapVersion);
 }
 
 QString EditorCaption(const AppContext& app) {

@@ -1,6 +1,8 @@
 #include "cli/CliOptions.h"
 
-#include <QHash>
+#include "model/StationList.h"
+
+#include <QCommandLineParser>
 
 namespace wnk::cli {
 
@@ -19,29 +21,23 @@ const CommandInfo kCommands[] = {
     {"show", Command::Show, true},
 };
 
-// Options that belong to one command only.
-struct CommandOption {
-    const char* name;
-    Command command;
-};
-const CommandOption kCommandOptions[] = {
-    {"--accept-limited", Command::Download},
-    {"--no-fix", Command::Download},
-    {"--from", Command::Report},
-    {"--adjust", Command::Report},
-    {"-o", Command::Report},
-    {"--stations", Command::Multi},
-    {"--json", Command::Show},
+struct OptionInfo {
+    const char* name; // as written: "--port", "-o"
+    bool takesValue;
+    Command command; // the one command it belongs to; None: any command
 };
 
-const QStringList kValueOptions = {
-    QStringLiteral("--port"),   QStringLiteral("--protocol"), QStringLiteral("--baud"),
-    QStringLiteral("--parity"), QStringLiteral("--station"),  QStringLiteral("--data-dir"),
-    QStringLiteral("--from"),   QStringLiteral("-o"),         QStringLiteral("--stations")};
-const QStringList kFlagOptions = {
-    QStringLiteral("--simulate"), QStringLiteral("--verbose"), QStringLiteral("--accept-limited"),
-    QStringLiteral("--no-fix"),   QStringLiteral("--adjust"),  QStringLiteral("--json"),
-    QStringLiteral("--help"),     QStringLiteral("-h"),        QStringLiteral("--version")};
+const OptionInfo kOptions[] = {
+    {"--port", true, Command::None},        {"--simulate", false, Command::None},
+    {"--protocol", true, Command::None},    {"--baud", true, Command::None},
+    {"--parity", true, Command::None},      {"--station", true, Command::None},
+    {"--data-dir", true, Command::None},    {"--verbose", false, Command::None},
+    {"--help", false, Command::None},       {"-h", false, Command::None},
+    {"--version", false, Command::None},    {"--accept-limited", false, Command::Download},
+    {"--no-fix", false, Command::Download}, {"--from", true, Command::Report},
+    {"--adjust", false, Command::Report},   {"-o", true, Command::Report},
+    {"--stations", true, Command::Multi},   {"--json", false, Command::Show},
+};
 
 bool endsWithNoCase(const QString& name, const char* suffix) {
     return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
@@ -50,6 +46,115 @@ bool endsWithNoCase(const QString& name, const char* suffix) {
 QString commandName(Command c) {
     for (const auto& info : kCommands)
         if (info.command == c) return QString::fromLatin1(info.name);
+    return {};
+}
+
+// The parser's name of an option or of an argument that looks like one: without
+// its dashes and without "=value".
+QString bareName(const QString& option) {
+    const qsizetype dashes = option.startsWith(QLatin1String("--")) ? 2 : 1;
+    return option.mid(dashes).section(QLatin1Char('='), 0, 0);
+}
+
+// The arguments before "--" that look like options.
+QStringList optionArguments(const QStringList& args) {
+    QStringList found;
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--")) break;
+        if (arg.size() > 1 && arg.startsWith(QLatin1Char('-'))) found.append(arg);
+    }
+    return found;
+}
+
+// The parser reads every argument before it reports, in words of its own; the
+// message names the option as it was typed.
+QString malformedOption(const QStringList& args, const QCommandLineParser& parser) {
+    const QStringList typed = optionArguments(args);
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().first();
+        for (const QString& arg : typed)
+            if (bareName(arg) == name) return QStringLiteral("unknown option %1").arg(arg);
+    }
+    for (const QString& arg : typed)
+        for (const OptionInfo& o : kOptions)
+            if (!o.takesValue && arg.contains(QLatin1Char('=')) &&
+                bareName(arg) == bareName(QLatin1String(o.name)))
+                return QStringLiteral("option %1 takes no value").arg(QLatin1String(o.name));
+    // What is left is an option at the end that has no value after it.
+    return QStringLiteral("option %1 needs a value").arg(args.last());
+}
+
+// The command and its file, from the arguments that are no options; an error
+// text when they are wrong.
+QString readCommand(QStringList positional, CliOptions& o) {
+    if (positional.isEmpty()) return QStringLiteral("no command given (see --help)");
+    const QString name = positional.takeFirst();
+    const CommandInfo* info = nullptr;
+    for (const auto& c : kCommands)
+        if (name == QLatin1String(c.name)) info = &c;
+    if (!info) return QStringLiteral("unknown command \"%1\" (see --help)").arg(name);
+    o.command = info->command;
+    if (info->takesFile) {
+        if (positional.isEmpty()) return QStringLiteral("%1 needs a FILE.wnk").arg(name);
+        o.file = positional.takeFirst();
+        if (!endsWithNoCase(o.file, ".wnk"))
+            return QStringLiteral("%1 is no parameter set file: the name must end in .wnk").arg(o.file);
+    }
+    if (!positional.isEmpty()) return QStringLiteral("unexpected argument \"%1\"").arg(positional.first());
+    return {};
+}
+
+// The line options; an error text when one is wrong.
+QString readLineOptions(const QCommandLineParser& parser, CliOptions& o) {
+    if (parser.isSet(QStringLiteral("port")) && o.port.trimmed().isEmpty())
+        return QStringLiteral("--port needs a port name or a device path");
+    if (o.simulate && !o.port.isEmpty()) return QStringLiteral("--simulate and --port exclude each other");
+    if (parser.isSet(QStringLiteral("protocol"))) {
+        const QString p = parser.value(QStringLiteral("protocol")).toLower();
+        if (p != QLatin1String("modbus") && p != QLatin1String("own"))
+            return QStringLiteral("--protocol takes modbus or own");
+        o.modbus = p == QLatin1String("modbus");
+    }
+    if (parser.isSet(QStringLiteral("baud"))) {
+        bool ok = false;
+        o.baudRate = parser.value(QStringLiteral("baud")).toInt(&ok);
+        if (!ok || (o.baudRate != 9600 && o.baudRate != 19200 && o.baudRate != 38400))
+            return QStringLiteral("--baud takes 9600, 19200 or 38400");
+    }
+    if (parser.isSet(QStringLiteral("parity"))) {
+        o.parity = parser.value(QStringLiteral("parity")).toUpper();
+        if (o.parity != QLatin1String("N") && o.parity != QLatin1String("E") &&
+            o.parity != QLatin1String("O"))
+            return QStringLiteral("--parity takes N, E or O");
+    }
+    if (parser.isSet(QStringLiteral("station"))) {
+        bool ok = false;
+        o.station = parser.value(QStringLiteral("station")).toInt(&ok);
+        if (!ok || o.station < 1 || o.station > 255)
+            return QStringLiteral("--station takes a number from 1 to 255");
+        o.stationSet = true;
+    }
+    return {};
+}
+
+// The options of report and multi; an error text when one is wrong.
+QString readCommandOptions(const QCommandLineParser& parser, CliOptions& o) {
+    if (o.command == Command::Report) {
+        if (parser.isSet(QStringLiteral("from")) && !endsWithNoCase(o.from, ".wnk"))
+            return QStringLiteral("%1 is no parameter set file: the name must end in .wnk").arg(o.from);
+        // A report is only ever saved under a ".txt" name, in lower case.
+        if (parser.isSet(QStringLiteral("o")) && !o.output.endsWith(QLatin1String(".txt")))
+            return QStringLiteral("%1 is no report file name: the name must end in .txt").arg(o.output);
+    }
+    if (o.command == Command::Multi) {
+        const QString list = parser.value(QStringLiteral("stations"));
+        if (!parser.isSet(QStringLiteral("stations")))
+            return QStringLiteral("multi needs --stations LIST (for example 1,2,5-7)");
+        o.stations = ParseStationList(list);
+        if (o.stations.isEmpty())
+            return QStringLiteral("bad station list \"%1\" (for example 1,2,5-7; numbers 1 to 255)")
+                .arg(list);
+    }
     return {};
 }
 
@@ -72,154 +177,54 @@ bool CliOptions::needsLine() const {
     return false;
 }
 
-QList<int> ParseStationList(const QString& text) {
-    QList<int> out;
-    const QStringList parts = text.split(QLatin1Char(','));
-    for (const QString& part : parts) {
-        const QStringList range = part.split(QLatin1Char('-'));
-        if (range.size() > 2) return {};
-        bool ok1 = false;
-        bool ok2 = true;
-        const int from = range[0].trimmed().toInt(&ok1);
-        const int to = range.size() == 2 ? range[1].trimmed().toInt(&ok2) : from;
-        if (!ok1 || !ok2 || from < 1 || to > 255 || from > to) return {};
-        for (int n = from; n <= to; ++n)
-            if (!out.contains(n)) out.append(n);
-    }
-    return out;
-}
-
 ParseResult ParseCliArguments(const QStringList& args) {
     const auto fail = [](const QString& text) { return ParseResult{std::nullopt, text}; };
-    CliOptions o;
-    QHash<QString, QString> values;
-    QStringList flags;
-    QStringList positional;
-    QStringList seen; // every option given, for the per-command check
-
-    for (int i = 0; i < args.size(); ++i) {
-        QString arg = args[i];
-        if (arg == QLatin1String("--")) {
-            positional += args.mid(i + 1);
-            break;
-        }
-        if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
-            positional.append(arg);
-            continue;
-        }
-        QString value;
-        bool inlineValue = false;
-        if (arg.startsWith(QLatin1String("--"))) {
-            const qsizetype eq = arg.indexOf(QLatin1Char('='));
-            if (eq > 0) {
-                value = arg.mid(eq + 1);
-                arg = arg.left(eq);
-                inlineValue = true;
-            }
-        }
-        if (kValueOptions.contains(arg)) {
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) return fail(QStringLiteral("option %1 needs a value").arg(arg));
-                value = args[++i];
-            }
-            if (values.contains(arg)) return fail(QStringLiteral("option %1 is given twice").arg(arg));
-            values.insert(arg, value);
-        } else if (kFlagOptions.contains(arg)) {
-            if (inlineValue) return fail(QStringLiteral("option %1 takes no value").arg(arg));
-            flags.append(arg);
-        } else {
-            return fail(QStringLiteral("unknown option %1").arg(args[i]));
-        }
-        seen.append(arg);
+    QCommandLineParser parser;
+    // "-o" and "--port" alike name one option each; "-abc" is no cluster of letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const OptionInfo& opt : kOptions) {
+        const QString name = bareName(QLatin1String(opt.name));
+        parser.addOption(opt.takesValue ? QCommandLineOption(name, QString(), QStringLiteral("value"))
+                                        : QCommandLineOption(name));
     }
+    if (!parser.parse(QStringList{QStringLiteral("setkeeper-cli")} + args))
+        return fail(malformedOption(args, parser));
+    // The parser takes a value option more than once; the command line does not.
+    for (const OptionInfo& opt : kOptions)
+        if (opt.takesValue && parser.values(bareName(QLatin1String(opt.name))).size() > 1)
+            return fail(QStringLiteral("option %1 is given twice").arg(QLatin1String(opt.name)));
 
-    o.help = flags.contains(QStringLiteral("--help")) || flags.contains(QStringLiteral("-h"));
-    o.version = flags.contains(QStringLiteral("--version"));
-    o.dataDir = values.value(QStringLiteral("--data-dir")); // --version names it
+    CliOptions o;
+    o.help = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("h"));
+    o.version = parser.isSet(QStringLiteral("version"));
+    o.dataDir = parser.value(QStringLiteral("data-dir")); // --version names it
     if (o.help || o.version) return ParseResult{o, {}};
 
-    if (positional.isEmpty()) return fail(QStringLiteral("no command given (see --help)"));
-    const QString name = positional.takeFirst();
-    const CommandInfo* info = nullptr;
-    for (const auto& c : kCommands)
-        if (name == QLatin1String(c.name)) info = &c;
-    if (!info) return fail(QStringLiteral("unknown command \"%1\" (see --help)").arg(name));
-    o.command = info->command;
-    if (info->takesFile) {
-        if (positional.isEmpty()) return fail(QStringLiteral("%1 needs a FILE.wnk").arg(name));
-        o.file = positional.takeFirst();
-        if (!endsWithNoCase(o.file, ".wnk"))
-            return fail(QStringLiteral("%1 is no parameter set file: the name must end in .wnk").arg(o.file));
-    }
-    if (!positional.isEmpty())
-        return fail(QStringLiteral("unexpected argument \"%1\"").arg(positional.first()));
+    QString error = readCommand(parser.positionalArguments(), o);
+    if (!error.isEmpty()) return fail(error);
 
-    for (const auto& co : kCommandOptions) {
-        const QString opt = QString::fromLatin1(co.name);
-        if (seen.contains(opt) && co.command != o.command)
-            return fail(
-                QStringLiteral("option %1 belongs to the %2 command").arg(opt, commandName(co.command)));
-    }
+    for (const OptionInfo& opt : kOptions)
+        if (opt.command != Command::None && opt.command != o.command &&
+            parser.isSet(bareName(QLatin1String(opt.name))))
+            return fail(QStringLiteral("option %1 belongs to the %2 command")
+                            .arg(QLatin1String(opt.name), commandName(opt.command)));
 
-    o.simulate = flags.contains(QStringLiteral("--simulate"));
-    o.verbose = flags.contains(QStringLiteral("--verbose"));
-    o.acceptLimited = flags.contains(QStringLiteral("--accept-limited"));
-    o.noFix = flags.contains(QStringLiteral("--no-fix"));
-    o.adjust = flags.contains(QStringLiteral("--adjust"));
-    o.json = flags.contains(QStringLiteral("--json"));
-    o.port = values.value(QStringLiteral("--port"));
-    o.from = values.value(QStringLiteral("--from"));
-    o.output = values.value(QStringLiteral("-o"));
+    o.simulate = parser.isSet(QStringLiteral("simulate"));
+    o.verbose = parser.isSet(QStringLiteral("verbose"));
+    o.acceptLimited = parser.isSet(QStringLiteral("accept-limited"));
+    o.noFix = parser.isSet(QStringLiteral("no-fix"));
+    o.adjust = parser.isSet(QStringLiteral("adjust"));
+    o.json = parser.isSet(QStringLiteral("json"));
+    o.port = parser.value(QStringLiteral("port"));
+    o.from = parser.value(QStringLiteral("from"));
+    o.output = parser.value(QStringLiteral("o"));
 
-    if (values.contains(QStringLiteral("--port")) && o.port.trimmed().isEmpty())
-        return fail(QStringLiteral("--port needs a port name or a device path"));
-    if (o.simulate && !o.port.isEmpty())
-        return fail(QStringLiteral("--simulate and --port exclude each other"));
-
-    if (values.contains(QStringLiteral("--protocol"))) {
-        const QString p = values.value(QStringLiteral("--protocol")).toLower();
-        if (p != QLatin1String("modbus") && p != QLatin1String("own"))
-            return fail(QStringLiteral("--protocol takes modbus or own"));
-        o.modbus = p == QLatin1String("modbus");
-    }
-    if (values.contains(QStringLiteral("--baud"))) {
-        bool ok = false;
-        o.baudRate = values.value(QStringLiteral("--baud")).toInt(&ok);
-        if (!ok || (o.baudRate != 9600 && o.baudRate != 19200 && o.baudRate != 38400))
-            return fail(QStringLiteral("--baud takes 9600, 19200 or 38400"));
-    }
-    if (values.contains(QStringLiteral("--parity"))) {
-        o.parity = values.value(QStringLiteral("--parity")).toUpper();
-        if (o.parity != QLatin1String("N") && o.parity != QLatin1String("E") &&
-            o.parity != QLatin1String("O"))
-            return fail(QStringLiteral("--parity takes N, E or O"));
-    }
-    if (values.contains(QStringLiteral("--station"))) {
-        bool ok = false;
-        o.station = values.value(QStringLiteral("--station")).toInt(&ok);
-        if (!ok || o.station < 1 || o.station > 255)
-            return fail(QStringLiteral("--station takes a number from 1 to 255"));
-        o.stationSet = true;
-    }
-
-    if (o.command == Command::Report) {
-        if (values.contains(QStringLiteral("--from")) && !endsWithNoCase(o.from, ".wnk"))
-            return fail(QStringLiteral("%1 is no parameter set file: the name must end in .wnk").arg(o.from));
-        // A report is only ever saved under a ".txt" name, in lower case.
-        if (values.contains(QStringLiteral("-o")) && !o.output.endsWith(QLatin1String(".txt")))
-            return fail(QStringLiteral("%1 is no report file name: the name must end in .txt").arg(o.output));
-    }
-    if (o.command == Command::Multi) {
-        if (!values.contains(QStringLiteral("--stations")))
-            return fail(QStringLiteral("multi needs --stations LIST (for example 1,2,5-7)"));
-        o.stations = ParseStationList(values.value(QStringLiteral("--stations")));
-        if (o.stations.isEmpty())
-            return fail(QStringLiteral("bad station list \"%1\" (for example 1,2,5-7; numbers 1 to 255)")
-                            .arg(values.value(QStringLiteral("--stations"))));
-    }
+    error = readLineOptions(parser, o);
+    if (error.isEmpty()) error = readCommandOptions(parser, o);
+    if (!error.isEmpty()) return fail(error);
     if (o.needsLine() && o.port.isEmpty() && !o.simulate)
-        return fail(
-            QStringLiteral("%1 talks to a controller: give --port NAME|PATH or --simulate").arg(name));
+        return fail(QStringLiteral("%1 talks to a controller: give --port NAME|PATH or --simulate")
+                        .arg(commandName(o.command)));
     return ParseResult{o, {}};
 }
 

@@ -56,10 +56,6 @@ struct ParseResult {
 // args without the program name.
 ParseResult ParseCliArguments(const QStringList& args);
 
-// "1,2,5-7": station numbers 1..255 in the order given, each once; empty on a
-// malformed list.
-QList<int> ParseStationList(const QString& text);
-
 // The text of --help.
 QString CliHelpText();
 

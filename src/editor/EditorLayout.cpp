@@ -32,6 +32,7 @@ struct RowSpec {
     bool reachedByEnter = true;
     int pinnedIndex = -1;    // fixed index in its control array
     int delayUnitIndex = -1; // LaDlyUnit index that shows its unit
+    int channel = 0;         // a PID channel row: the number that stands for '#' in code and caption
 
     constexpr RowSpec in(int frameIndex) const {
         RowSpec r = *this;
@@ -52,6 +53,11 @@ struct RowSpec {
         RowSpec r = *this;
         r.delayUnitIndex = index;
         r.unit = "S";
+        return r;
+    }
+    constexpr RowSpec ofChannel(int number) const {
+        RowSpec r = *this;
+        r.channel = number;
         return r;
     }
 };
@@ -105,7 +111,8 @@ constexpr ListSpec kListProcess{"SRV1|SRV2|PFB", "Srv1/Srv2/PFb"};
 constexpr ListSpec kListContinue{"rES|Con|ini", "0 - 8"};
 
 // Every row in reading order: pages 0 to 13, then the "Parameter mask" frame.
-constexpr RowSpec kRows[] = {
+// The rows up to the PID channels of page 3.
+constexpr RowSpec kRowsBeforePid[] = {
     // Page 0
     Num(0, "FNSV", "FnSv", 6, "SvL - Svh"),
     Label(0, "FNMV", "FnMv"),
@@ -165,87 +172,23 @@ constexpr RowSpec kRows[] = {
     Opt(2, ":PMV", "PMv", "ON", "OFF"),
     Num(2, "PMV1", "PMv1", 5, "-5.0 - 105.0%"),
     Num(2, "PMV2", "PMv2", 5, "-5.0 - 105.0%"),
-    // Page 3
-    Num(3, ":SV1", "Sv1", 6, "SvL - Svh"),
-    Num(3, "::P1", "P1", 5, "0.0 - 999.9%", "%"),
-    Num(3, "::I1", "I1", 4, "0 - 3600 S", "S"),
-    Num(3, "::D1", "d1", 4, "0 - 3600 S", "S"),
-    Num(3, "HYS1", "hyS1", 6, "0 - 50%FS"),
-    Num(3, "COL1", "CoL1", 5, "0.1 - 100.0"),
-    Num(3, ":DB1", "db1", 6, "-50 - 50%FS"),
-    Num(3, "BAL1", "bAL1", 6, "-100.0 - 100.0%"),
-    Num(3, ":AR1", "Ar1", 5, "0.0 - 100.0%"),
-    List(3, "REV1", "rEv1", kListAction),
-    Num(3, ":SV2", "Sv2", 6, "SvL - Svh"),
-    Num(3, "::P2", "P2", 5, "0.0 - 999.9%", "%"),
-    Num(3, "::I2", "I2", 4, "0 - 3600 S", "S"),
-    Num(3, "::D2", "d2", 4, "0 - 3600 S", "S"),
-    Num(3, "HYS2", "hyS2", 6, "0 - 50%FS"),
-    Num(3, "COL2", "CoL2", 5, "0.1 - 100.0"),
-    Num(3, ":DB2", "db2", 6, "-50 - 50%FS"),
-    Num(3, "BAL2", "bAL2", 6, "-100.0 - 100.0%"),
-    Num(3, ":AR2", "Ar2", 5, "0.0 - 100.0%"),
-    List(3, "REV2", "rEv2", kListAction),
-    Num(3, ":SV3", "Sv3", 6, "SvL - Svh"),
-    Num(3, "::P3", "P3", 5, "0.0 - 999.9%", "%"),
-    Num(3, "::I3", "I3", 4, "0 - 3600 S", "S"),
-    Num(3, "::D3", "d3", 4, "0 - 3600 S", "S"),
-    Num(3, "HYS3", "hyS3", 6, "0 - 50%FS"),
-    Num(3, "COL3", "CoL3", 5, "0.1 - 100.0"),
-    Num(3, ":DB3", "db3", 6, "-50 - 50%FS"),
-    Num(3, "BAL3", "bAL3", 6, "-100.0 - 100.0%"),
-    Num(3, ":AR3", "Ar3", 5, "0.0 - 100.0%"),
-    List(3, "REV3", "rEv3", kListAction),
-    Num(3, ":SV4", "Sv4", 6, "SvL - Svh"),
-    Num(3, "::P4", "P4", 5, "0.0 - 999.9%", "%"),
-    Num(3, "::I4", "I4", 4, "0 - 3600 S", "S"),
-    Num(3, "::D4", "d4", 4, "0 - 3600 S", "S"),
-    Num(3, "HYS4", "hyS4", 6, "0 - 50%FS"),
-    Num(3, "COL4", "CoL4", 5, "0.1 - 100.0"),
-    Num(3, ":DB4", "db4", 6, "-50 - 50%FS"),
-    Num(3, "BAL4", "bAL4", 6, "-100.0 - 100.0%"),
-    Num(3, ":AR4", "Ar4", 5, "0.0 - 100.0%"),
-    List(3, "REV4", "rEv4", kListAction),
-    Num(3, ":SV5", "Sv5", 6, "SvL - Svh"),
-    Num(3, "::P5", "P5", 5, "0.0 - 999.9%", "%"),
-    Num(3, "::I5", "I5", 4, "0 - 3600 S", "S"),
-    Num(3, "::D5", "d5", 4, "0 - 3600 S", "S"),
-    Num(3, "HYS5", "hyS5", 6, "0 - 50%FS"),
-    Num(3, "COL5", "CoL5", 5, "0.1 - 100.0"),
-    Num(3, ":DB5", "db5", 6, "-50 - 50%FS"),
-    Num(3, "BAL5", "bAL5", 6, "-100.0 - 100.0%"),
-    Num(3, ":AR5", "Ar5", 5, "0.0 - 100.0%"),
-    List(3, "REV5", "rEv5", kListAction),
-    Num(3, ":SV6", "Sv6", 6, "SvL - Svh"),
-    Num(3, "::P6", "P6", 5, "0.0 - 999.9%", "%"),
-    Num(3, "::I6", "I6", 4, "0 - 3600 S", "S"),
-    Num(3, "::D6", "d6", 4, "0 - 3600 S", "S"),
-    Num(3, "HYS6", "hyS6", 6, "0 - 50%FS"),
-    Num(3, "COL6", "CoL6", 5, "0.1 - 100.0"),
-    Num(3, ":DB6", "db6", 6, "-50 - 50%FS"),
-    Num(3, "BAL6", "bAL6", 6, "-100.0 - 100.0%"),
-    Num(3, ":AR6", "Ar6", 5, "0.0 - 100.0%"),
-    List(3, "REV6", "rEv6", kListAction),
-    Num(3, ":SV7", "Sv7", 6, "SvL - Svh"),
-    Num(3, "::P7", "P7", 5, "0.0 - 999.9%", "%"),
-    Num(3, "::I7", "I7", 4, "0 - 3600 S", "S"),
-    Num(3, "::D7", "d7", 4, "0 - 3600 S", "S"),
-    Num(3, "HYS7", "hyS7", 6, "0 - 50%FS"),
-    Num(3, "COL7", "CoL7", 5, "0.1 - 100.0"),
-    Num(3, ":DB7", "db7", 6, "-50 - 50%FS"),
-    Num(3, "BAL7", "bAL7", 6, "-100.0 - 100.0%"),
-    Num(3, ":AR7", "Ar7", 5, "0.0 - 100.0%"),
-    List(3, "REV7", "rEv7", kListAction),
-    Num(3, ":SV8", "Sv8", 6, "SvL - Svh"),
-    Num(3, "::P8", "P8", 5, "0.0 - 999.9%", "%"),
-    Num(3, "::I8", "I8", 4, "0 - 3600 S", "S"),
-    Num(3, "::D8", "d8", 4, "0 - 3600 S", "S"),
-    Num(3, "HYS8", "hyS8", 6, "0 - 50%FS"),
-    Num(3, "COL8", "CoL8", 5, "0.1 - 100.0"),
-    Num(3, ":DB8", "db8", 6, "-50 - 50%FS"),
-    Num(3, "BAL8", "bAL8", 6, "-100.0 - 100.0%"),
-    Num(3, ":AR8", "Ar8", 5, "0.0 - 100.0%"),
-    List(3, "REV8", "rEv8", kListAction),
+};
+
+// Page 3 opens with the eight PID channels, ten rows each, from this template:
+// '#' in code and caption is the channel number.
+constexpr int kPidChannels = 8;
+constexpr RowSpec kPidChannelRows[] = {
+    // The channel's set value, then its control terms; its action list last.
+    Num(3, ":SV#", "Sv#", 6, "SvL - Svh"),      Num(3, "::P#", "P#", 5, "0.0 - 999.9%", "%"),
+    Num(3, "::I#", "I#", 4, "0 - 3600 S", "S"), Num(3, "::D#", "d#", 4, "0 - 3600 S", "S"),
+    Num(3, "HYS#", "hyS#", 6, "0 - 50%FS"),     Num(3, "COL#", "CoL#", 5, "0.1 - 100.0"),
+    Num(3, ":DB#", "db#", 6, "-50 - 50%FS"),    Num(3, "BAL#", "bAL#", 6, "-100.0 - 100.0%"),
+    Num(3, ":AR#", "Ar#", 5, "0.0 - 100.0%"),   List(3, "REV#", "rEv#", kListAction),
+};
+
+// The rows after the PID channels.
+constexpr RowSpec kRowsAfterPid[] = {
+    // Page 3, after the channels
     List(3, "SVMX", "SvMX", kListSvNo),
     List(3, "PL1M", "PL1M", kListPidNo),
     // Page 4
@@ -573,6 +516,21 @@ QString text(const char* s) {
     return s ? QString::fromLatin1(s) : QString();
 }
 
+// The text of a row's code or caption, its channel number in place of '#'.
+QString rowText(const char* s, int channel) {
+    QString t = text(s);
+    if (channel > 0) t.replace(QLatin1Char('#'), QString::number(channel));
+    return t;
+}
+
+std::vector<RowSpec> allRows() {
+    std::vector<RowSpec> rows(std::begin(kRowsBeforePid), std::end(kRowsBeforePid));
+    for (int channel = 1; channel <= kPidChannels; ++channel)
+        for (const RowSpec& spec : kPidChannelRows) rows.push_back(spec.ofChannel(channel));
+    rows.insert(rows.end(), std::begin(kRowsAfterPid), std::end(kRowsAfterPid));
+    return rows;
+}
+
 // Hands out array indexes in layout order, keeping pinned ones for their rows.
 class IndexPool {
 public:
@@ -593,9 +551,10 @@ public:
         for (int p = 0; p < kPageCount; ++p)
             layout_.pages.push_back(
                 PageLayout{p, text(kPages[p].caption), p == kAdjustPage, kPages[p].linesPerColumn});
-        for (const RowSpec& spec : kRows)
+        const std::vector<RowSpec> rows = allRows();
+        for (const RowSpec& spec : rows)
             if (spec.pinnedIndex >= 0) pool(spec.kind).reserve(spec.pinnedIndex);
-        for (const RowSpec& spec : kRows) addRow(spec);
+        for (const RowSpec& spec : rows) addRow(spec);
         addFixedControls();
         assignTabPositions();
         indexArrays();
@@ -634,8 +593,8 @@ private:
         r.row = static_cast<int>(layout_.rows.size());
         r.page = spec.page;
         r.frame = spec.frame;
-        r.code = text(spec.code);
-        r.caption = text(spec.caption);
+        r.code = rowText(spec.code, spec.channel);
+        r.caption = rowText(spec.caption, spec.channel);
         r.kind = spec.kind;
         r.maxLength = spec.maxLength;
         r.toolTip = text(spec.toolTip);

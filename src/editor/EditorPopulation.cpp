@@ -22,11 +22,6 @@ bool isSet(int16_t flag) {
     return flag != 0;
 }
 
-int64_t floorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
 // Sets target from the Value of the parameter named name, when the table holds it.
 bool copyByName(const StationRecord& s, const char* name, int32_t& target) {
     const int p = FindParamByName(s, name);
@@ -405,7 +400,7 @@ void DecimalPointChanged(AppContext& app, EditorSurface& form, int p) {
                 // One decimal fewer rounds to the nearest count; one more keeps the
                 // range within what the display can show.
                 if (d == 0)
-                    value = static_cast<int32_t>(floorDiv(int64_t(value) + 5, 10));
+                    value = static_cast<int32_t>(FloorDiv(int64_t(value) + 5, 10));
                 else if (d == 1)
                     value = static_cast<int32_t>(std::clamp<int64_t>(int64_t(value) * 10, -1999, 9999));
             }

@@ -22,8 +22,6 @@ class AppContext;
 
 namespace wnk::editor {
 
-inline const QString kEditorFormTag = QStringLiteral("Form1");
-
 // Slots of CommParamIndexes.
 enum CommParamSlot { kSlotStno = 0, kSlotCom = 1, kSlotCom1 = 2, kSlotScc = 3 };
 

@@ -20,11 +20,15 @@ struct ControlRef {
     friend bool operator==(const ControlRef&, const ControlRef&) = default;
 };
 
+// formTag() of the parameter editor; the main window and every module know the
+// editor by it.
+inline const QString kEditorFormTag = QStringLiteral("Form1");
+
 class EditorSurface {
 public:
     virtual ~EditorSurface() = default;
 
-    // "Form1" for the parameter editor.
+    // kEditorFormTag for the parameter editor.
     virtual QString formTag() const = 0;
     virtual QString caption() const = 0;
     virtual void setCaption(const QString& caption) = 0;

@@ -17,9 +17,9 @@ namespace wnk::editor {
 class HeadlessSurface : public EditorSurface {
 public:
     // Every control of the layout as designed (lists hold their designed items;
-    // the form's load step appends the rest). formTag "Form1" is the editor.
+    // the form's load step appends the rest). kEditorFormTag is the editor.
     explicit HeadlessSurface(const EditorLayout& layout = TheEditorLayout(),
-                             const QString& formTag = QStringLiteral("Form1"));
+                             const QString& formTag = kEditorFormTag);
 
     QString formTag() const override { return formTag_; }
     QString caption() const override { return caption_; }

@@ -84,8 +84,6 @@ bool readDefinitions(AppContext& app, const QString& fileName, DefinitionRead mo
     return false;
 }
 
-const char* const kUnknownMapVersion = "::::";
-
 bool loadMap(AppContext& app) {
     app.settings.DefinitionFileName = kDefinitionFileName;
     const bool result = LoadDefinitions(app, app.settings.DefinitionFileName);
@@ -163,7 +161,7 @@ bool IdentifyAndLoadDefinitions(AppContext& app) {
     const bool blank = station.MapVersion.trimmedRight().empty();
     bool result = false;
     bool load = false;
-    if (version.compare(QStringLiteral("R049"), Qt::CaseInsensitive) == 0) {
+    if (version.compare(QLatin1String(kServedMapVersion), Qt::CaseInsensitive) == 0) {
         load = true;
     } else if (!blank || app.settings.ForceLoad) {
         station.MapVersion = kUnknownMapVersion;

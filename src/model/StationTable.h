@@ -17,6 +17,21 @@ constexpr int kParamCount = 501;
 constexpr int kMaxLastIndex = kParamCount - 1;
 constexpr int kMaskWordCount = 32;
 
+// ParamRecord::DataType: how a value is stored in the controller and shown.
+enum ParamDataType : uint8_t {
+    kSpanValue = 0,     // a value in the input range, raw in span units
+    kSpanDeviation = 1, // a deviation or width, raw in span units
+    kScaledNumber = 2,  // a plain number, its scale chosen by DisplayKind
+    kEnumerated = 3,    // one byte: an entry of enumeration table DisplayKind
+    kByteNumber = 4,    // one byte: a plain number
+    kTimeValue = 5,     // hours and minutes (or minutes and seconds)
+    kAlarmSetPoint = 7, // raw in span units, absolute or a deviation by the alarm type
+    kHexWord = 8,       // a 16-bit pattern, unsigned
+    kCountValue = 9,    // an engineering value in counts
+    kBitFlags = 10,     // one byte: four bit flags
+    kStationText = 15,  // the station's type code or serial number
+};
+
 struct ParamRecord {
     int16_t ChangeMark = 0;
     int32_t Value = 0;
@@ -35,11 +50,16 @@ struct ParamRecord {
     FixedText<16> Name;
 };
 
-// Bytes a value of this kind takes in the controller's memory: one for the kinds
-// 3, 4 and 10, two (high byte first) for every other kind.
+// Bytes a value of this kind takes in the controller's memory: one for the byte
+// kinds, two (high byte first) for every other kind.
 inline int StorageBytes(uint8_t dataType) {
-    return (dataType == 3 || dataType == 4 || dataType == 10) ? 1 : 2;
+    return (dataType == kEnumerated || dataType == kByteNumber || dataType == kBitFlags) ? 1 : 2;
 }
+
+// MapVersion of a controller whose parameter map this program serves, and the
+// mark of a map that is not known but loaded anyway.
+inline constexpr char kServedMapVersion[] = "R049";
+inline constexpr char kUnknownMapVersion[] = "::::";
 
 struct StationRecord {
     int16_t StationNo = 0;

@@ -61,7 +61,7 @@ QByteArray SimController::bytes(int address, int count) const {
 int32_t SimController::paramValue(const ParamRecord& p) const {
     if (StorageBytes(p.DataType) == 1) return byteAt(p.Address);
     const int v = byteAt(p.Address) * 256 + byteAt(p.Address + 1);
-    return (p.DataType == 8 || v <= 32767) ? v : v - 65536;
+    return (p.DataType == kHexWord || v <= 32767) ? v : v - 65536;
 }
 
 void SimController::setParamValue(const ParamRecord& p, int32_t value) {

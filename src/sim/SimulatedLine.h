@@ -6,6 +6,7 @@
 
 #include "comm/LineSettings.h"
 #include "comm/SerialPort.h"
+#include "model/StationTable.h"
 #include "wire/Wire.h"
 
 #include <QByteArray>
@@ -57,7 +58,8 @@ public:
     explicit SimController(int stationNo = 1);
 
     int stationNo;
-    QString identification = QStringLiteral("R049"); // 4 characters; reported by the type read
+    QString identification =
+        QString::fromLatin1(kServedMapVersion); // 4 characters; reported by the type read
     Faults faults;
     int storeBusyPolls = 2; // status polls that still read busy after a store command
     int storeCommands = 0;  // store commands received

@@ -3,6 +3,7 @@
 // first line of its output and serves requests until stopped.
 
 #include "files/DefinitionFile.h"
+#include "model/StationList.h"
 #include "model/Version.h"
 #include "sim/FrameAssembler.h"
 #include "sim/PtyLine.h"
@@ -21,8 +22,10 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace wnk;
 using namespace wnk::sim;
@@ -53,22 +56,6 @@ timespec toTimespec(qint64 us) {
 QTextStream& err() {
     static QTextStream s(stderr);
     return s;
-}
-
-// "1,2,5-7" -> 1 2 5 6 7; empty on a bad list.
-QList<int> parseStations(const QString& text) {
-    QList<int> out;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList range = part.split(QLatin1Char('-'));
-        bool ok1 = false, ok2 = false;
-        const int from = range[0].trimmed().toInt(&ok1);
-        const int to = range.size() == 2 ? range[1].trimmed().toInt(&ok2) : from;
-        if (!ok1 || (range.size() == 2 && !ok2) || range.size() > 2 || from < 1 || to > 255 || from > to)
-            return {};
-        for (int n = from; n <= to; ++n)
-            if (!out.contains(n)) out.append(n);
-    }
-    return out;
 }
 
 QString hex(const QByteArray& bytes) {
@@ -209,14 +196,12 @@ const StationFault kStationFaults[] = {
     {"read-only", "Station N answers reads but not writes.", [](Faults& f) { f.ignoreWrites = true; }},
 };
 
-} // namespace
+int fail(const QString& text) {
+    err() << "setkeeper-sim: " << text << Qt::endl;
+    return 2;
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("setkeeper-sim"));
-    QCoreApplication::setApplicationVersion(BuildVersionText());
-
-    QCommandLineParser parser;
+void addOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Simulated WNK controllers on a pseudo-terminal. Prints the device to open on its first "
         "line of output, then serves requests until SIGINT or SIGTERM."));
@@ -235,8 +220,9 @@ int main(int argc, char** argv) {
          QStringLiteral("B"), QStringLiteral("9600")},
         {QStringLiteral("parity"), QStringLiteral("Parity for the timing: N, E or O (default N)."),
          QStringLiteral("P"), QStringLiteral("N")},
-        {QStringLiteral("ident"), QStringLiteral("Identification the controllers report (default R049)."),
-         QStringLiteral("CODE"), QStringLiteral("R049")},
+        {QStringLiteral("ident"),
+         QStringLiteral("Identification the controllers report (default %1).").arg(kServedMapVersion),
+         QStringLiteral("CODE"), QString::fromLatin1(kServedMapVersion)},
         {QStringLiteral("no-ident"), QStringLiteral("Leave the type read unanswered.")},
         {QStringLiteral("data-dir"), QStringLiteral("Folder holding the definition file."),
          QStringLiteral("DIR")},
@@ -259,92 +245,130 @@ int main(int argc, char** argv) {
     for (const StationFault& f : kStationFaults)
         parser.addOption({QString::fromLatin1(f.option),
                           QString::fromLatin1(f.help) + QStringLiteral(" Repeatable."), QStringLiteral("N")});
-    parser.process(app);
+}
 
-    const auto fail = [](const QString& text) {
-        err() << "setkeeper-sim: " << text << Qt::endl;
-        return 2;
-    };
-    const auto intOption = [&](const QString& name, int low, int high, int fallback, bool& ok) {
+// The times and counts every controller of the line shares.
+struct Timing {
+    int lateMs = 0;
+    int turnaroundMs = 3;
+    int busyPolls = 2;
+    int failNext = 0;
+    std::vector<qint64> lateInTurnUs;
+};
+
+// Empty when an option is no number or out of its range.
+std::optional<Timing> readTiming(const QCommandLineParser& parser) {
+    bool ok = true;
+    const auto intOption = [&](const QString& name, int low, int high, int fallback) {
         if (!parser.isSet(name)) return fallback;
-        const int v = parser.value(name).toInt(&ok);
-        if (!ok || v < low || v > high) ok = false;
+        bool isNumber = false; // its own flag, so that a good option cannot clear an earlier bad one
+        const int v = parser.value(name).toInt(&isNumber);
+        if (!isNumber || v < low || v > high) ok = false;
         return v;
     };
-
-    if (!parser.isSet(QStringLiteral("pty"))) return fail(QStringLiteral("--pty is required (see --help)"));
-
-    const QString protocolName = parser.value(QStringLiteral("protocol")).toLower();
-    if (protocolName != QLatin1String("modbus") && protocolName != QLatin1String("own"))
-        return fail(QStringLiteral("unknown protocol \"%1\" (modbus or own)").arg(protocolName));
-    const Protocol protocol = protocolName == QLatin1String("own") ? Protocol::Own : Protocol::Modbus;
-
-    QList<int> stationNumbers = parseStations(parser.value(QStringLiteral("stations")));
-    if (stationNumbers.isEmpty())
-        return fail(QStringLiteral("bad station list \"%1\"").arg(parser.value(QStringLiteral("stations"))));
-    if (protocol == Protocol::Own) stationNumbers = {stationNumbers.first()};
-
-    SimulatedLine line(protocol);
-    const QString lineSettings =
-        QStringLiteral("%1,%2,8,1")
-            .arg(parser.value(QStringLiteral("baud")), parser.value(QStringLiteral("parity")).toUpper());
-    if (!line.setLineSettings(lineSettings))
-        return fail(QStringLiteral("bad line settings \"%1\"").arg(lineSettings));
-
-    bool ok = true;
-    const int lateMs = intOption(QStringLiteral("late-ms"), 0, 60000, 0, ok);
-    const int turnaroundMs = intOption(QStringLiteral("turnaround-ms"), 0, 60000, 3, ok);
-    const int busyPolls = intOption(QStringLiteral("busy-polls"), 0, 1000000, 2, ok);
-    const int failNext = intOption(QStringLiteral("fail-next"), 0, 1000000, 0, ok);
-    std::vector<qint64> lateInTurnUs;
+    Timing t;
+    t.lateMs = intOption(QStringLiteral("late-ms"), 0, 60000, t.lateMs);
+    t.turnaroundMs = intOption(QStringLiteral("turnaround-ms"), 0, 60000, t.turnaroundMs);
+    t.busyPolls = intOption(QStringLiteral("busy-polls"), 0, 1000000, t.busyPolls);
+    t.failNext = intOption(QStringLiteral("fail-next"), 0, 1000000, t.failNext);
     if (parser.isSet(QStringLiteral("late-in-turn"))) {
         for (const QString& part : parser.value(QStringLiteral("late-in-turn")).split(QLatin1Char(','))) {
             bool partOk = false;
             const int ms = part.trimmed().toInt(&partOk);
             ok = ok && partOk && ms >= 0 && ms <= 60000;
-            lateInTurnUs.push_back(static_cast<qint64>(ms) * 1000);
+            t.lateInTurnUs.push_back(static_cast<qint64>(ms) * 1000);
         }
     }
-    if (!ok) return fail(QStringLiteral("a time or count option is not a number in range"));
-    line.turnaroundUs = static_cast<qint64>(turnaroundMs) * 1000;
+    if (!ok) return std::nullopt;
+    return t;
+}
 
+// Adds the stations, their memory starting out as the definitions' defaults.
+QString addStations(SimulatedLine& line, const QList<int>& numbers, const QCommandLineParser& parser,
+                    const Timing& timing) {
     const QString ident = parser.value(QStringLiteral("ident"));
     if (ident.size() != 4 || ident.toLatin1().size() != 4)
-        return fail(QStringLiteral("--ident needs 4 characters"));
+        return QStringLiteral("--ident needs 4 characters");
 
-    // The controllers' memory starts out as the definitions' defaults.
     const QString dataDir = parser.isSet(QStringLiteral("data-dir"))
                                 ? parser.value(QStringLiteral("data-dir"))
                                 : defaultDataDir();
     const QString definitionPath = QDir(dataDir).filePath(kDefinitionFileName);
     auto definitions = std::make_unique<StationRecord>();
     if (ReadDefinitionFile(definitionPath, *definitions, DefinitionRead::Load) != DefinitionFileError::None)
-        return fail(QStringLiteral("cannot load the definition file %1").arg(definitionPath));
+        return QStringLiteral("cannot load the definition file %1").arg(definitionPath);
 
-    for (int n : stationNumbers) {
+    for (int n : numbers) {
         SimController& c = line.addStation(n);
         c.seedFromDefinitions(*definitions, "WNK1234ABCDE12345678",
                               QStringLiteral("S%1").arg(n, 8, 10, QLatin1Char('0')).toLatin1());
         c.identification = parser.isSet(QStringLiteral("no-ident")) ? QString() : ident;
-        c.storeBusyPolls = busyPolls;
-        c.faults.lateUs = static_cast<qint64>(lateMs) * 1000;
-        c.faults.lateInTurnUs = lateInTurnUs;
-        c.faults.failNextAnswers = failNext;
+        c.storeBusyPolls = timing.busyPolls;
+        c.faults.lateUs = static_cast<qint64>(timing.lateMs) * 1000;
+        c.faults.lateInTurnUs = timing.lateInTurnUs;
+        c.faults.failNextAnswers = timing.failNext;
     }
+    return {};
+}
+
+// Gives the stations named by the fault options their faults.
+QString applyFaults(SimulatedLine& line, const QCommandLineParser& parser) {
     for (const StationFault& f : kStationFaults) {
         for (const QString& v : parser.values(QString::fromLatin1(f.option))) {
-            const QList<int> targets = parseStations(v);
-            if (targets.isEmpty())
-                return fail(QStringLiteral("bad station \"%1\" for --%2").arg(v, f.option));
+            const QList<int> targets = ParseStationList(v);
+            if (targets.isEmpty()) return QStringLiteral("bad station \"%1\" for --%2").arg(v, f.option);
             for (int n : targets) {
-                SimController* c = protocol == Protocol::Own ? line.stations().first() : line.station(n);
-                if (!c) return fail(QStringLiteral("--%1: no station %2 on the line").arg(f.option).arg(n));
+                SimController* c =
+                    line.protocol() == Protocol::Own ? line.stations().first() : line.station(n);
+                if (!c) return QStringLiteral("--%1: no station %2 on the line").arg(f.option).arg(n);
                 f.apply(c->faults);
             }
         }
     }
+    return {};
+}
 
-    // Stop signals are only let through while waiting, so none is lost between checks.
+// The line the options describe; null with error set when an option is wrong.
+std::unique_ptr<SimulatedLine> buildLine(const QCommandLineParser& parser, QList<int>& stationNumbers,
+                                         QString& error) {
+    const QString protocolName = parser.value(QStringLiteral("protocol")).toLower();
+    if (protocolName != QLatin1String("modbus") && protocolName != QLatin1String("own")) {
+        error = QStringLiteral("unknown protocol \"%1\" (modbus or own)").arg(protocolName);
+        return nullptr;
+    }
+    const Protocol protocol = protocolName == QLatin1String("own") ? Protocol::Own : Protocol::Modbus;
+
+    stationNumbers = ParseStationList(parser.value(QStringLiteral("stations")));
+    if (stationNumbers.isEmpty()) {
+        error = QStringLiteral("bad station list \"%1\"").arg(parser.value(QStringLiteral("stations")));
+        return nullptr;
+    }
+    if (protocol == Protocol::Own) stationNumbers = {stationNumbers.first()};
+
+    auto line = std::make_unique<SimulatedLine>(protocol);
+    const QString lineSettings =
+        QStringLiteral("%1,%2,8,1")
+            .arg(parser.value(QStringLiteral("baud")), parser.value(QStringLiteral("parity")).toUpper());
+    if (!line->setLineSettings(lineSettings)) {
+        error = QStringLiteral("bad line settings \"%1\"").arg(lineSettings);
+        return nullptr;
+    }
+    const std::optional<Timing> timing = readTiming(parser);
+    if (!timing) {
+        error = QStringLiteral("a time or count option is not a number in range");
+        return nullptr;
+    }
+    line->turnaroundUs = static_cast<qint64>(timing->turnaroundMs) * 1000;
+
+    error = addStations(*line, stationNumbers, parser, *timing);
+    if (error.isEmpty()) error = applyFaults(*line, parser);
+    if (!error.isEmpty()) return nullptr;
+    return line;
+}
+
+// Stop signals are only let through while waiting, so none is lost between
+// checks. Returns the mask to wait with.
+sigset_t blockStopSignals() {
     sigset_t stopSignals, waitMask;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -360,38 +384,64 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+    return waitMask;
+}
 
+// A symbolic link at path to the device; an earlier link there is replaced.
+QString makeLink(const QString& path, const QString& device) {
+    const QFileInfo existing(path);
+    if (existing.isSymLink()) {
+        QFile::remove(path);
+    } else if (existing.exists()) {
+        return QStringLiteral("%1 exists and is not a symbolic link").arg(path);
+    }
+    if (!QFile::link(device, path)) return QStringLiteral("cannot make the link %1").arg(path);
+    return {};
+}
+
+// The device on the first line of the output, the line's set-up on standard error.
+void announce(const SimulatedLine& line, const QList<int>& stationNumbers, const QString& device) {
+    std::printf("%s\n", device.toLocal8Bit().constData());
+    std::fflush(stdout);
+    QStringList stations;
+    for (int n : stationNumbers) stations.append(QString::number(n));
+    err() << "setkeeper-sim: " << (line.protocol() == Protocol::Modbus ? "MODBUS" : "own protocol") << ", "
+          << line.lineSettings() << ", station(s) " << stations.join(QLatin1Char(',')) << " on " << device
+          << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("setkeeper-sim"));
+    QCoreApplication::setApplicationVersion(BuildVersionText());
+
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.process(app);
+    if (!parser.isSet(QStringLiteral("pty"))) return fail(QStringLiteral("--pty is required (see --help)"));
+
+    QList<int> stationNumbers;
+    QString error;
+    const std::unique_ptr<SimulatedLine> line = buildLine(parser, stationNumbers, error);
+    if (!line) return fail(error);
+
+    const sigset_t waitMask = blockStopSignals();
     PtyLine pty;
     if (!pty.open()) return fail(QStringLiteral("cannot make a pseudo-terminal: %1").arg(pty.error()));
 
-    Server server(line, pty.masterFd(), waitMask);
+    Server server(*line, pty.masterFd(), waitMask);
     if (parser.isSet(QStringLiteral("log")) && !server.openLog(parser.value(QStringLiteral("log")))) return 2;
 
     QString link;
     if (parser.isSet(QStringLiteral("link"))) {
         link = parser.value(QStringLiteral("link"));
-        const QFileInfo existing(link);
-        if (existing.isSymLink()) {
-            QFile::remove(link);
-        } else if (existing.exists()) {
-            return fail(QStringLiteral("%1 exists and is not a symbolic link").arg(link));
-        }
-        if (!QFile::link(pty.slavePath(), link))
-            return fail(QStringLiteral("cannot make the link %1").arg(link));
+        error = makeLink(link, pty.slavePath());
+        if (!error.isEmpty()) return fail(error);
     }
 
-    std::printf("%s\n", pty.slavePath().toLocal8Bit().constData());
-    std::fflush(stdout);
-    err() << "setkeeper-sim: " << (protocol == Protocol::Modbus ? "MODBUS" : "own protocol") << ", "
-          << line.lineSettings() << ", station(s) "
-          << QStringList([&] {
-                 QStringList s;
-                 for (int n : stationNumbers) s.append(QString::number(n));
-                 return s;
-             }())
-                 .join(QLatin1Char(','))
-          << " on " << pty.slavePath() << Qt::endl;
-
+    announce(*line, stationNumbers, pty.slavePath());
     const int rc = server.run();
 
     if (!link.isEmpty() && QFileInfo(link).symLinkTarget() == QFileInfo(pty.slavePath()).absoluteFilePath())

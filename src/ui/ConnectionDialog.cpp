@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/StartupSequence.h"
-#include "ui/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -15,8 +14,8 @@
 
 namespace wnk::ui {
 
-ConnectionDialog::ConnectionDialog(AppContext& app, MainWindow& main)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app), main_(main) {
+ConnectionDialog::ConnectionDialog(AppContext& app, QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app) {
     setObjectName(QStringLiteral("frmVerSel"));
     setWindowTitle(QStringLiteral("Setkeeper"));
     setModal(false);
@@ -68,11 +67,11 @@ void ConnectionDialog::place() {
 void ConnectionDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     place();
-    main_.enterNotConnectedState();
+    emit waiting();
 }
 
 bool ConnectionDialog::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) main_.enterNotConnectedState();
+    if (event->type() == QEvent::WindowActivate) emit waiting();
     return QDialog::event(event);
 }
 
@@ -97,14 +96,14 @@ void ConnectionDialog::confirm() {
     confirming_ = false;
     if (outcome.openEditor) {
         hide();
-        main_.showEditorAfterConnection();
+        emit editorWanted();
     }
-    if (outcome.enableMenus) main_.enterConnectedState();
+    if (outcome.enableMenus) emit connected();
 }
 
 void ConnectionDialog::end() {
     if (app_.showMessage(msg::Quit, Buttons::YesNo) == kAnswerNo) return;
-    main_.commandExit();
+    emit endWanted();
 }
 
 void ConnectionDialog::closeEvent(QCloseEvent* event) {

@@ -33,8 +33,6 @@ using editor::ControlRef;
 using editor::RowKind;
 using editor::RowLayout;
 
-const QString WNK00Form1::kTag = QStringLiteral("Form1");
-
 namespace {
 
 // Sizes in pixels. Rows are compact; columns take the width of their widest row.
@@ -71,6 +69,165 @@ public:
     }
 };
 
+// Widths of the form's texts, in its font.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : plain_(font), bold_(bolded(font)) {}
+
+    // A code label: its bold caption with a little room.
+    int caption(const RowLayout& r) const { return bold_.horizontalAdvance(r.caption) + 6; }
+    // A text field: its widest text with the frame and text margins.
+    int field(const RowLayout& r) const {
+        return std::max(kMinFieldWidth, plain_.horizontalAdvance(QLatin1Char('0')) * r.maxLength + 8);
+    }
+    // A list: its widest item with room for the arrow.
+    int list(const RowLayout& r) const {
+        int widest = 0;
+        for (const QString& item : r.items + r.itemsAppendedAtLoad)
+            widest = std::max(widest, plain_.horizontalAdvance(item));
+        return std::max(kMinFieldWidth, widest + 26);
+    }
+
+private:
+    static QFont bolded(QFont f) {
+        f.setBold(true);
+        return f;
+    }
+    QFontMetrics plain_;
+    QFontMetrics bold_;
+};
+
+struct GridColumn {
+    int label = kLabelWidth; // the code labels
+    int field = 0;           // the text fields
+    int value = 0;           // the widest value control, its unit included
+    int x = 0;               // left edge
+};
+
+// The rows of one container, a page or a frame: columns as wide as their widest
+// row, lines kPitch apart.
+struct RowGrid {
+    bool framed = false;
+    std::vector<GridColumn> columns;
+    int lines = 0;
+
+    GridColumn& column(int c) {
+        if (static_cast<int>(columns.size()) <= c) columns.resize(static_cast<std::size_t>(c) + 1);
+        return columns[static_cast<std::size_t>(c)];
+    }
+    int edge() const { return framed ? kFrameLeft : kMargin; }
+    int y(int line) const { return (framed ? kFrameTop : kMargin) + line * kPitch; }
+    void setOrigins() {
+        int x = edge();
+        for (GridColumn& col : columns) {
+            col.x = x;
+            x += col.label + (col.value > 0 ? kGap + col.value : 0) + kColumnGap;
+        }
+    }
+    QSize size() const {
+        const GridColumn& last = columns.back();
+        const int right = last.x + last.label + (last.value > 0 ? kGap + last.value : 0);
+        return QSize(right + edge(), y(lines - 1) + kRowHeight + edge());
+    }
+};
+using RowGrids = std::map<QWidget*, RowGrid>;
+
+QWidget* rowContainer(const WNK00Form1& form, const RowLayout& r) {
+    if (r.frame != editor::kNoFrame) return form.widget(ControlArray::Frame2, r.frame);
+    return form.tabs()->widget(r.page);
+}
+
+// The width a row's value control takes in its column.
+int valueWidth(const WNK00Form1& form, const TextWidths& widths, const RowLayout& r, const GridColumn& col) {
+    switch (r.kind) {
+    case RowKind::LabelOnly:
+    case RowKind::Pilc: // its field lies below the tab strip
+        return 0;
+    case RowKind::Number:
+    case RowKind::Hex:
+        return col.field + (r.unit.isEmpty() ? 0 : 1 + kUnitWidth);
+    case RowKind::List:
+        return widths.list(r);
+    case RowKind::Option:
+        return form.widget(ControlArray::OnButton, r.valueIndex)->sizeHint().width() +
+               form.widget(ControlArray::OffButton, r.valueIndex)->sizeHint().width() + 6;
+    case RowKind::Time:
+        return 2 * (kTimeWidth + 1 + kTimeUnitWidth) + kGap;
+    }
+    return 0;
+}
+
+// Every container's columns, measured from the rows they hold.
+RowGrids measureRows(const WNK00Form1& form, const TextWidths& widths) {
+    const editor::EditorLayout& layout = editor::TheEditorLayout();
+    RowGrids grids;
+    for (const RowLayout& r : layout.rows) {
+        QWidget* box = rowContainer(form, r);
+        RowGrid& grid = grids[box];
+        grid.framed = qobject_cast<QGroupBox*>(box) != nullptr;
+        grid.lines = std::max(grid.lines, r.line + 1);
+        GridColumn& col = grid.column(r.column);
+        col.label = std::max(col.label, widths.caption(r));
+        if (r.kind == RowKind::Number || r.kind == RowKind::Hex)
+            col.field = std::max(col.field, widths.field(r));
+    }
+    // A number's value width takes its column's field width: a second pass.
+    for (const RowLayout& r : layout.rows) {
+        GridColumn& col = grids[rowContainer(form, r)].column(r.column);
+        col.value = std::max(col.value, valueWidth(form, widths, r, col));
+    }
+    return grids;
+}
+
+void place(QWidget* w, int x, int y, int width) {
+    if (w) w->setGeometry(x, y, width, kRowHeight);
+}
+
+// The row's code label with its change mark over it, then its value control.
+void placeRow(const WNK00Form1& form, const TextWidths& widths, const RowLayout& r, RowGrid& grid) {
+    const GridColumn& col = grid.column(r.column);
+    const int y = grid.y(r.line);
+    place(form.widget(ControlArray::Block1Para, r.row), col.x, y, col.label);
+    if (QWidget* mark = form.widget(ControlArray::ChangMark, r.row)) {
+        place(mark, col.x, y, col.label);
+        mark->raise();
+    }
+    const int x = col.x + col.label + kGap;
+    switch (r.kind) {
+    case RowKind::LabelOnly:
+    case RowKind::Pilc:
+        break;
+    case RowKind::Number:
+    case RowKind::Hex:
+        place(form.widget(ControlArray::Text1, r.valueIndex), x, y, col.field);
+        // Its unit label (Label1 or LaDlyUnit) belongs to the same row.
+        for (const ControlLayout& c : editor::TheEditorLayout().controls)
+            if (c.row == r.row && (c.array == ControlArray::Label1 || c.array == ControlArray::LaDlyUnit))
+                place(form.widget(c.array, c.index), x + col.field + 1, y, kUnitWidth);
+        break;
+    case RowKind::List:
+        place(form.widget(ControlArray::Combo1, r.valueIndex), x, y, widths.list(r));
+        break;
+    case RowKind::Option: {
+        QWidget* on = form.widget(ControlArray::OnButton, r.valueIndex);
+        QWidget* off = form.widget(ControlArray::OffButton, r.valueIndex);
+        const int onWidth = on->sizeHint().width();
+        place(form.widget(ControlArray::Frame1, r.valueIndex), x, y, valueWidth(form, widths, r, col));
+        on->setGeometry(1, 0, onWidth, kRowHeight);
+        off->setGeometry(1 + onWidth + 4, 0, off->sizeHint().width(), kRowHeight);
+        break;
+    }
+    case RowKind::Time: {
+        place(form.widget(ControlArray::TimeH, r.valueIndex), x, y, kTimeWidth);
+        place(form.widget(ControlArray::LaRampUnitH, r.valueIndex), x + kTimeWidth + 1, y, kTimeUnitWidth);
+        const int mx = x + kTimeWidth + 1 + kTimeUnitWidth + kGap;
+        place(form.widget(ControlArray::TimeM, r.valueIndex), mx, y, kTimeWidth);
+        place(form.widget(ControlArray::LaRampUnitL, r.valueIndex), mx + kTimeWidth + 1, y, kTimeUnitWidth);
+        break;
+    }
+    }
+}
+
 bool isFocusControl(ControlArray a) {
     switch (a) {
     case ControlArray::Text1:
@@ -91,7 +248,7 @@ bool isFocusControl(ControlArray a) {
 WNK00Form1::WNK00Form1(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), layout_(editor::TheEditorLayout()) {
     setObjectName(QStringLiteral("WNK00Form1"));
-    setProperty("Tag", kTag);
+    setProperty("Tag", editor::kEditorFormTag);
     setFont(formFont());
     build();
     surface_ = std::make_unique<Surface>(*this);
@@ -105,7 +262,7 @@ WNK00Form1::WNK00Form1(AppContext& app, QWidget* parent)
 WNK00Form1::~WNK00Form1() = default;
 
 bool WNK00Form1::IsEditorForm(const QWidget* widget) {
-    return widget && widget->property("Tag").toString() == kTag;
+    return widget && widget->property("Tag").toString() == editor::kEditorFormTag;
 }
 
 editor::EditorSurface& WNK00Form1::surface() {
@@ -241,136 +398,15 @@ void WNK00Form1::createControl(const ControlLayout& c) {
 }
 
 void WNK00Form1::placeRows() {
-    // Per container and column: the code labels' width, the text fields' width
-    // and the widest value control. Everything is measured in the form's font.
-    struct Column {
-        int label = kLabelWidth;
-        int field = 0;
-        int value = 0;
-    };
-    std::map<QWidget*, std::vector<Column>> columns;
-    const QFontMetrics plain(font());
-    QFont boldFont = font();
-    boldFont.setBold(true);
-    const QFontMetrics bold(boldFont);
-    const int digit = plain.horizontalAdvance(QLatin1Char('0'));
-
-    const auto container = [this](const RowLayout& r) -> QWidget* {
-        if (r.frame != editor::kNoFrame) return widget(ControlArray::Frame2, r.frame);
-        return pages_[static_cast<std::size_t>(r.page)];
-    };
-    const auto fieldWidth = [&](const RowLayout& r) {
-        return std::max(kMinFieldWidth, digit * r.maxLength + 8); // the frame and text margins
-    };
-    const auto valueWidth = [&](const RowLayout& r, const Column& col) {
-        switch (r.kind) {
-        case RowKind::LabelOnly:
-        case RowKind::Pilc: // its field lies below the tab strip
-            return 0;
-        case RowKind::Number:
-        case RowKind::Hex:
-            return col.field + (r.unit.isEmpty() ? 0 : 1 + kUnitWidth);
-        case RowKind::List: {
-            int widest = 0;
-            for (const QString& item : r.items + r.itemsAppendedAtLoad)
-                widest = std::max(widest, plain.horizontalAdvance(item));
-            return std::max(kMinFieldWidth, widest + 26); // room for the arrow
-        }
-        case RowKind::Option: {
-            const QWidget* on = widget(ControlArray::OnButton, r.valueIndex);
-            const QWidget* off = widget(ControlArray::OffButton, r.valueIndex);
-            return on->sizeHint().width() + off->sizeHint().width() + 6;
-        }
-        case RowKind::Time:
-            return 2 * (kTimeWidth + 1 + kTimeUnitWidth) + kGap;
-        }
-        return 0;
-    };
-    const auto columnOf = [&](const RowLayout& r) -> Column& {
-        auto& cols = columns[container(r)];
-        if (static_cast<int>(cols.size()) <= r.column) cols.resize(static_cast<std::size_t>(r.column) + 1);
-        return cols[static_cast<std::size_t>(r.column)];
-    };
-    for (const RowLayout& r : layout_.rows) {
-        Column& col = columnOf(r);
-        col.label = std::max(col.label, bold.horizontalAdvance(r.caption) + 6);
-        if (r.kind == RowKind::Number || r.kind == RowKind::Hex)
-            col.field = std::max(col.field, fieldWidth(r));
-    }
-    for (const RowLayout& r : layout_.rows) {
-        Column& col = columnOf(r);
-        col.value = std::max(col.value, valueWidth(r, col));
-    }
-
-    // Column origins and the space each container needs.
-    std::map<QWidget*, std::vector<int>> origins;
-    std::map<QWidget*, QSize> extent;
-    for (auto& [box, cols] : columns) {
-        const bool framed = qobject_cast<QGroupBox*>(box) != nullptr;
-        int x = framed ? kFrameLeft : kMargin;
-        auto& xs = origins[box];
-        for (const Column& col : cols) {
-            xs.push_back(x);
-            x += col.label + (col.value > 0 ? kGap + col.value : 0) + kColumnGap;
-        }
-        extent[box] = QSize(x - kColumnGap + (framed ? kFrameLeft : kMargin), 0);
-    }
-
-    const auto place = [](QWidget* w, int x, int y, int width) {
-        if (w) w->setGeometry(x, y, width, kRowHeight);
-    };
-    for (const RowLayout& r : layout_.rows) {
-        QWidget* box = container(r);
-        const bool framed = qobject_cast<QGroupBox*>(box) != nullptr;
-        const Column& col = columns[box][static_cast<std::size_t>(r.column)];
-        const int x = origins[box][static_cast<std::size_t>(r.column)];
-        const int y = (framed ? kFrameTop : kMargin) + r.line * kPitch;
-        QSize& e = extent[box];
-        e.setHeight(std::max(e.height(), y + kRowHeight + (framed ? kFrameLeft : kMargin)));
-
-        place(widget(ControlArray::Block1Para, r.row), x, y, col.label);
-        place(widget(ControlArray::ChangMark, r.row), x, y, col.label);
-        if (QWidget* mark = widget(ControlArray::ChangMark, r.row)) mark->raise();
-        const int vx = x + col.label + kGap;
-        switch (r.kind) {
-        case RowKind::LabelOnly:
-        case RowKind::Pilc:
-            break;
-        case RowKind::Number:
-        case RowKind::Hex:
-            place(widget(ControlArray::Text1, r.valueIndex), vx, y, col.field);
-            // Its unit label (Label1 or LaDlyUnit) belongs to the same row.
-            for (const ControlLayout& c : layout_.controls)
-                if (c.row == r.row && (c.array == ControlArray::Label1 || c.array == ControlArray::LaDlyUnit))
-                    place(widget(c.array, c.index), vx + col.field + 1, y, kUnitWidth);
-            break;
-        case RowKind::List:
-            place(widget(ControlArray::Combo1, r.valueIndex), vx, y, valueWidth(r, col));
-            break;
-        case RowKind::Option: {
-            QWidget* on = widget(ControlArray::OnButton, r.valueIndex);
-            QWidget* off = widget(ControlArray::OffButton, r.valueIndex);
-            const int onWidth = on->sizeHint().width();
-            place(widget(ControlArray::Frame1, r.valueIndex), vx, y, valueWidth(r, col));
-            on->setGeometry(1, 0, onWidth, kRowHeight);
-            off->setGeometry(1 + onWidth + 4, 0, off->sizeHint().width(), kRowHeight);
-            break;
-        }
-        case RowKind::Time: {
-            place(widget(ControlArray::TimeH, r.valueIndex), vx, y, kTimeWidth);
-            place(widget(ControlArray::LaRampUnitH, r.valueIndex), vx + kTimeWidth + 1, y, kTimeUnitWidth);
-            const int mx = vx + kTimeWidth + 1 + kTimeUnitWidth + kGap;
-            place(widget(ControlArray::TimeM, r.valueIndex), mx, y, kTimeWidth);
-            place(widget(ControlArray::LaRampUnitL, r.valueIndex), mx + kTimeWidth + 1, y, kTimeUnitWidth);
-            break;
-        }
-        }
-    }
-    for (auto& [box, e] : extent) {
-        if (qobject_cast<QGroupBox*>(box)) {
-            box->resize(e);
+    const TextWidths widths(font());
+    RowGrids grids = measureRows(*this, widths);
+    for (auto& [box, grid] : grids) grid.setOrigins();
+    for (const RowLayout& r : layout_.rows) placeRow(*this, widths, r, grids[rowContainer(*this, r)]);
+    for (auto& [box, grid] : grids) {
+        if (grid.framed) {
+            box->resize(grid.size());
         } else {
-            box->setMinimumSize(e);
+            box->setMinimumSize(grid.size());
         }
     }
 }

@@ -39,9 +39,7 @@ public:
     explicit WNK00Form1(AppContext& app, QWidget* parent = nullptr);
     ~WNK00Form1() override;
 
-    // The main window and every other module recognise the editor by this tag
-    // (property "Tag").
-    static const QString kTag;
+    // Whether widget is the editor: its property "Tag" is editor::kEditorFormTag.
     static bool IsEditorForm(const QWidget* widget);
 
     editor::EditorSurface& surface();

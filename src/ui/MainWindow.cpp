@@ -5,6 +5,7 @@
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
 #include "comm/SerialPort.h"
+#include "editor/EditorSurface.h"
 #include "ui/ConnectionDialog.h"
 #include "ui/MainWindowParts.h"
 #include "ui/ProgressWindow.h"
@@ -39,7 +40,6 @@ namespace wnk::ui {
 
 namespace {
 
-const QString kForm1 = QStringLiteral("Form1");
 const QString kDocument = QStringLiteral("frmDocument");
 
 // A child window of the frame. Its close box never destroys the form: the editor
@@ -378,7 +378,13 @@ void MainWindow::enterConnectedState() {
 }
 
 void MainWindow::showConnectionDialog() {
-    if (!connection_) connection_ = new ConnectionDialog(app_, *this);
+    if (!connection_) {
+        connection_ = new ConnectionDialog(app_, this);
+        connect(connection_, &ConnectionDialog::waiting, this, &MainWindow::enterNotConnectedState);
+        connect(connection_, &ConnectionDialog::editorWanted, this, &MainWindow::showEditorAfterConnection);
+        connect(connection_, &ConnectionDialog::connected, this, &MainWindow::enterConnectedState);
+        connect(connection_, &ConnectionDialog::endWanted, this, &MainWindow::commandExit);
+    }
     // A dialog shown before its main window is on the screen is not kept in front
     // of it by the window manager: it waits for the main window (start).
     if (!isVisible()) {
@@ -439,7 +445,7 @@ QMdiSubWindow* MainWindow::ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* f
         delete form;
         return slot;
     }
-    const bool editor = formTag(form) == kForm1;
+    const bool editor = formTag(form) == editor::kEditorFormTag;
     auto* child = new ChildWindow([this, form, editor] {
         if (editor) {
             Form1Tag_QueryUnload(form);
@@ -501,7 +507,7 @@ void MainWindow::showEditor() {
 
 void MainWindow::Allpara_display() {
     QMdiSubWindow* child = activeChild();
-    if (child && formTag(child->widget()) == kForm1) return;
+    if (child && formTag(child->widget()) == editor::kEditorFormTag) return;
     hideChild(child);
     state_.enterEditorMode();
     applyState();
@@ -510,12 +516,17 @@ void MainWindow::Allpara_display() {
 
 void MainWindow::commandStation() {
     QMdiSubWindow* child = activeChild();
-    if (child && formTag(child->widget()) == kForm1) parts_.commitActiveEdit(child->widget());
+    if (child && formTag(child->widget()) == editor::kEditorFormTag) parts_.commitActiveEdit(child->widget());
     if (isStationWindow(child)) return;
     hideChild(child);
     state_.enterStationMode();
     applyState();
-    if (!stationChild_) ensureChild(stationChild_, new StationWindow(app_, *this));
+    if (!stationChild_) {
+        auto* form = new StationWindow(app_);
+        connect(form, &StationWindow::stationTaken, this, &MainWindow::Allpara_display);
+        connect(form, &StationWindow::connectionWanted, this, &MainWindow::showConnectionDialog);
+        ensureChild(stationChild_, form);
+    }
     showChild(stationChild_);
 }
 
@@ -545,14 +556,14 @@ void MainWindow::Form1Tag_QueryUnload(QWidget*) {
 
 void MainWindow::commandLoad() {
     QWidget* form = activeForm();
-    if (formTag(form) != kForm1) return;
+    if (formTag(form) != editor::kEditorFormTag) return;
     parts_.commitActiveEdit(form);
     parts_.loadParameterFile(form);
 }
 
 void MainWindow::commandSave() {
     QWidget* form = activeForm();
-    if (formTag(form) == kForm1) {
+    if (formTag(form) == editor::kEditorFormTag) {
         parts_.commitActiveEdit(form);
         parts_.saveParameterFile(form);
     } else if (formName(form) == kDocument) {
@@ -562,7 +573,7 @@ void MainWindow::commandSave() {
 
 void MainWindow::commandUpload() {
     QWidget* form = activeForm();
-    if (formTag(form) != kForm1) return;
+    if (formTag(form) != editor::kEditorFormTag) return;
     parts_.commitActiveEdit(form);
     parts_.upload(form);
 }
@@ -570,12 +581,12 @@ void MainWindow::commandUpload() {
 void MainWindow::commandDownload() {
     // Only the editor is downloaded; the limit lists are forgotten in any case.
     QWidget* form = activeForm();
-    parts_.downloadCommand(formTag(form) == kForm1 ? form : nullptr);
+    parts_.downloadCommand(formTag(form) == editor::kEditorFormTag ? form : nullptr);
 }
 
 void MainWindow::commandFix() {
     QWidget* form = activeForm();
-    if (formTag(form) != kForm1) return;
+    if (formTag(form) != editor::kEditorFormTag) return;
     parts_.commitActiveEdit(form);
     parts_.fix(form);
 }
@@ -588,7 +599,7 @@ void MainWindow::commandCloseEditor() {
 
 void MainWindow::commandMulti(bool fromToolbar) {
     QWidget* form = activeForm();
-    if (fromToolbar && formTag(form) != kForm1) return;
+    if (fromToolbar && formTag(form) != editor::kEditorFormTag) return;
     if (form) parts_.commitActiveEdit(form);
     setMainWindowEnabled(false);
     parts_.runMultiStation(*this);

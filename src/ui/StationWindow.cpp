@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/LinkSettings.h"
-#include "ui/MainWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,7 +12,7 @@
 
 namespace wnk::ui {
 
-StationWindow::StationWindow(AppContext& app, MainWindow& main) : app_(app), main_(main) {
+StationWindow::StationWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("frmSTNO2"));
     setWindowTitle(QStringLiteral("Station No. selection"));
 
@@ -45,8 +44,8 @@ void StationWindow::readStation(bool fromOk) {
         combo_->setEditText(QStringLiteral("1"));
         return;
     }
-    main_.Allpara_display();
-    if (fromOk && !app_.settings.DefinitionsLoaded) main_.showConnectionDialog();
+    emit stationTaken();
+    if (fromOk && !app_.settings.DefinitionsLoaded) emit connectionWanted();
 }
 
 bool StationWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -11,15 +11,21 @@ class AppContext;
 
 namespace wnk::ui {
 
-class MainWindow;
-
 // frmSTNO2, "Station No. selection": picks the station the program works on.
+// The main window connects to its signals.
 class StationWindow : public QWidget {
+    Q_OBJECT
 public:
-    StationWindow(AppContext& app, MainWindow& main);
+    explicit StationWindow(AppContext& app, QWidget* parent = nullptr);
 
     QComboBox* combo() const { return combo_; }
     QPushButton* okButton() const { return ok_; }
+
+Q_SIGNALS:
+    // A station was taken: its values are to be shown.
+    void stationTaken();
+    // Taken by OK while no definitions are loaded: the controller is to be identified.
+    void connectionWanted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,7 +34,6 @@ private:
     void readStation(bool fromOk);
 
     AppContext& app_;
-    MainWindow& main_;
     QComboBox* combo_;
     QPushButton* ok_;
 };

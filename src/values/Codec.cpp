@@ -58,14 +58,9 @@ std::string_view trimRight(std::string_view s) {
     return s;
 }
 
-int64_t floorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-// The remainder that goes with floorDiv, so that a = b * floorDiv + floorMod.
+// The remainder that goes with FloorDiv, so that a = b * FloorDiv + floorMod.
 int64_t floorMod(int64_t a, int64_t b) {
-    return a - b * floorDiv(a, b);
+    return a - b * FloorDiv(a, b);
 }
 
 // The display only knows 1..3 decimals; parsing follows the same rule so that a
@@ -85,11 +80,11 @@ int deviationMode(const ParamRecord& p) {
 // A typed count limited to the four-digit display; the indicator says which side.
 int64_t limitToDisplay(int64_t c, uint8_t& indicator) {
     if (c > kDisplayHigh) {
-        indicator = 2;
+        indicator = kLimitedHigh;
         return kDisplayHigh;
     }
     if (c < kDisplayLow) {
-        indicator = 1;
+        indicator = kLimitedLow;
         return kDisplayLow;
     }
     return c;
@@ -177,9 +172,9 @@ bool IsDeviationSetPoint(const StationRecord& station, std::string_view name) {
 }
 
 LimitResult LimitTo(int32_t x, int32_t high, int32_t low) {
-    if (x < low) return {low, 1};
-    if (x <= high) return {x, 0};
-    return {high, 2};
+    if (x < low) return {low, kLimitedLow};
+    if (x <= high) return {x, kWithinLimits};
+    return {high, kLimitedHigh};
 }
 
 QString FormatParamValue(const StationRecord& s, int index) {
@@ -190,44 +185,44 @@ QString FormatParamValue(const StationRecord& s, int index) {
     const int64_t span = inputSpan(s);
 
     switch (p.DataType) {
-    case 0:
+    case kSpanValue:
         return FormatByDecimalPoint(Rescale(v, kSpanUnits, 0, span, s.KeyRangeLow), d);
-    case 1: {
+    case kSpanDeviation: {
         const int32_t r = Rescale(v, kSpanUnits, 0, span, 0);
         return FormatByDecimalPoint(LimitDeviation(r, deviationMode(p), v, kSpanUnits, span), d);
     }
-    case 2:
+    case kScaledNumber:
         switch (p.DisplayKind) {
         case 1:
             return FormatByDecimalPoint(v, 1);
         case 2:
-            return QString::number(floorDiv(v + 5, 10));
+            return QString::number(FloorDiv(v + 5, 10));
         case 3:
-            return FormatByDecimalPoint(floorDiv(v + 5, 10), 1);
+            return FormatByDecimalPoint(FloorDiv(v + 5, 10), 1);
         case 4:
-            return FormatByDecimalPoint(floorDiv(v + 5, 10), 3);
+            return FormatByDecimalPoint(FloorDiv(v + 5, 10), 3);
         default:
             return QString::number(v);
         }
-    case 3:
+    case kEnumerated:
         return EnumText(p.DisplayKind, p.Value);
-    case 5:
-        return FormatByDecimalPoint(floorDiv(v, 60) * 100 + floorMod(v, 60), 2);
-    case 7: {
+    case kTimeValue:
+        return FormatByDecimalPoint(FloorDiv(v, 60) * 100 + floorMod(v, 60), 2);
+    case kAlarmSetPoint: {
         const int64_t low = IsDeviationSetPoint(s, p.Name.view()) ? 0 : s.KeyRangeLow;
         return FormatByDecimalPoint(Rescale(v, kSpanUnits, 0, span, low), d);
     }
-    case 8:
+    case kHexWord:
         return (QStringLiteral("0000") + QString::number(static_cast<uint32_t>(p.Value), 16).toUpper())
             .right(4);
-    case 9:
+    case kCountValue:
         return FormatByDecimalPoint(v, d);
-    case 10: {
+    case kBitFlags: {
         QStringList bits;
         for (int bit = 3; bit >= 0; --bit) bits << QString::number((p.Value >> bit) & 1);
         return bits.join(QLatin1Char(' '));
     }
-    case 15:
+    case kStationText:
         if (p.Code.view() == "PL01") return stationText(s.TypeCode.view());
         if (p.Code.view() == "SNO.") return stationText(s.SerialNo.view());
         return {};
@@ -237,7 +232,8 @@ QString FormatParamValue(const StationRecord& s, int index) {
 }
 
 bool IsParamNumberText(uint8_t dataType, const QString& text) {
-    return dataType == 8 ? ReadHexText(text, true).has_value() : ReadDecimalText(text, true).has_value();
+    return dataType == kHexWord ? ReadHexText(text, true).has_value()
+                                : ReadDecimalText(text, true).has_value();
 }
 
 LimitResult ParseParamValue(StationRecord& s, const QString& text, int index, bool editingSv) {
@@ -248,9 +244,9 @@ LimitResult ParseParamValue(StationRecord& s, const QString& text, int index, bo
     const DecimalText t = ReadDecimalText(text, false).value_or(DecimalText{});
     const auto rounded = [&t](int shift) { return RoundDecimal(t, shift, Rounding::HalfEven); };
 
-    uint8_t overflow = 0; // only the deviation and alarm kinds set it
+    uint8_t overflow = kWithinLimits; // only the deviation and alarm kinds set it
     const auto withOverflow = [&overflow](LimitResult r) {
-        if (overflow != 0 && r.flag == 0) r.flag = overflow;
+        if (overflow != kWithinLimits && r.flag == kWithinLimits) r.flag = overflow;
         return r;
     };
     const auto tail = [&](int64_t r) {
@@ -258,7 +254,7 @@ LimitResult ParseParamValue(StationRecord& s, const QString& text, int index, bo
     };
 
     switch (p.DataType) {
-    case 0: {
+    case kSpanValue: {
         const int32_t r = Rescale(rounded(dp), span, s.KeyRangeLow, kSpanUnits, 0);
         if (p.DisplayKind != 1) return LimitTo(r, s.KeySvHigh, s.KeySvLow);
         if (p.LimitSource != '?') return tail(r);
@@ -267,12 +263,12 @@ LimitResult ParseParamValue(StationRecord& s, const QString& text, int index, bo
         if (editingSv) p.Value = limited.value;
         return limited;
     }
-    case 1: {
+    case kSpanDeviation: {
         const int64_t c = limitToDisplay(rounded(dp), overflow);
         const int32_t r = Rescale(c, span, 0, kSpanUnits, 0);
         return tail(LimitDeviation(r, deviationMode(p), c, span, kSpanUnits));
     }
-    case 2:
+    case kScaledNumber:
         switch (p.DisplayKind) {
         case 1:
         case 2:
@@ -284,19 +280,19 @@ LimitResult ParseParamValue(StationRecord& s, const QString& text, int index, bo
         default:
             return tail(rounded(0));
         }
-    case 5: {
+    case kTimeValue: {
         const int64_t u = rounded(2);
-        return tail(floorDiv(u, 100) * 60 + floorMod(u, 100));
+        return tail(FloorDiv(u, 100) * 60 + floorMod(u, 100));
     }
-    case 7: {
+    case kAlarmSetPoint: {
         const int64_t c = limitToDisplay(rounded(dp), overflow);
         if (IsDeviationSetPoint(s, p.Name.view()))
             return LimitTo(Rescale(c, span, 0, kSpanUnits, 0), p.HighLimit, p.LowLimit);
         return withOverflow(LimitTo(Rescale(c, span, s.KeyRangeLow, kSpanUnits, 0), p.HighLimit, 0));
     }
-    case 8:
+    case kHexWord:
         return tail(ReadHexText(text, false).value_or(0));
-    case 9:
+    case kCountValue:
         return tail(rounded(dp));
     default:
         return tail(rounded(0));

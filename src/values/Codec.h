@@ -9,11 +9,13 @@ namespace wnk {
 
 struct StationRecord;
 
-// A value after its limit check: flag 0 within the limits, 1 limited at the low
-// side, 2 at the high side.
+// Where a limit check left a value.
+enum LimitSide : uint8_t { kWithinLimits = 0, kLimitedLow = 1, kLimitedHigh = 2 };
+
+// A value after its limit check; flag is a LimitSide.
 struct LimitResult {
     int32_t value = 0;
-    uint8_t flag = 0;
+    uint8_t flag = kWithinLimits;
     friend bool operator==(const LimitResult&, const LimitResult&) = default;
 };
 
@@ -50,7 +52,7 @@ QString FormatParamValue(const StationRecord& station, int index);
 LimitResult ParseParamValue(StationRecord& station, const QString& text, int index, bool editingSv = false);
 
 // Whether a text is a number as a parameter's field takes it: hexadecimal digits
-// for DataType 8, a decimal number otherwise (blanks around it allowed).
+// for kHexWord, a decimal number otherwise (blanks around it allowed).
 bool IsParamNumberText(uint8_t dataType, const QString& text);
 
 } // namespace wnk

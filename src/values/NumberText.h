@@ -36,4 +36,7 @@ int64_t RoundDecimal(const DecimalText& value, int shift, Rounding mode);
 // Saturates to the signed 32-bit range.
 int32_t SaturateToInt32(int64_t value);
 
+// a / b rounded towards minus infinity (-7 / 2 gives -4, not -3); b is not 0.
+int64_t FloorDiv(int64_t a, int64_t b);
+
 } // namespace wnk

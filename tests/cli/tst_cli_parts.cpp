@@ -10,6 +10,7 @@
 #include "comm/Clock.h"
 #include "comm/ModbusLink.h"
 #include "files/Messages.h"
+#include "model/StationList.h"
 #include "sim/SimulatedLine.h"
 
 #include <QTest>
@@ -133,6 +134,10 @@ void TestCliParts::refused_data() {
     QTest::newRow("an option twice") << QStringList{"fix", "--simulate", "--baud", "9600", "--baud", "19200"}
                                      << "twice";
     QTest::newRow("a flag with a value") << QStringList{"fix", "--simulate=yes"} << "takes no value";
+    QTest::newRow("an unknown option with a value")
+        << QStringList{"fix", "--simulate", "--fast=1"} << "unknown option --fast=1";
+    QTest::newRow("-o twice") << QStringList{"report", "--from", "a.wnk", "-o", "a.txt", "-o", "b.txt"}
+                              << "option -o is given twice";
 }
 
 void TestCliParts::refused() {
@@ -162,6 +167,8 @@ void TestCliParts::stationList_data() {
                                     << "";
     QTest::newRow("empty element") << "1,,2"
                                    << "";
+    QTest::newRow("trailing comma") << "1,2,"
+                                    << "";
     QTest::newRow("no number") << "a"
                                << "";
     QTest::newRow("double dash") << "1-2-3"

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void pages();
     void rowsAndControls();
     void tabPositions();
+    void pidChannelRows_data();
+    void pidChannelRows();
     void communicationList();
 
     void everyLayoutCodeDefined();
@@ -264,6 +266,83 @@ void TestDataFiles::tabPositions() {
     // All 30 mask words are off the Enter cycle.
     for (const auto& r : layout_.rows)
         if (r.frame == kMaskFrame) QVERIFY(layout_.valueControl(r)->tabPosition >= kEnterTabLimit);
+}
+
+void TestDataFiles::pidChannelRows_data() {
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("firstRow");   // row of :SVn
+    QTest::addColumn<int>("firstText");  // Text1 of :SVn; the eight number fields follow
+    QTest::addColumn<int>("list");       // Combo1 of REVn
+    QTest::addColumn<int>("firstUnit");  // Label1 of ::Pn; those of ::In and ::Dn follow
+    QTest::addColumn<int>("valueTab");   // tab position of :SVn's field; the channel's fields follow
+    QTest::addColumn<int>("captionTab"); // tab position of the Sv label; labels and units follow
+    QTest::newRow("1") << 1 << 56 << 33 << 4 << 5 << 46 << 469;
+    QTest::newRow("2") << 2 << 66 << 42 << 5 << 8 << 56 << 482;
+    QTest::newRow("3") << 3 << 76 << 51 << 6 << 11 << 66 << 495;
+    QTest::newRow("4") << 4 << 86 << 60 << 7 << 14 << 76 << 508;
+    QTest::newRow("5 (list 8 is :COM's)") << 5 << 96 << 69 << 9 << 17 << 86 << 521;
+    QTest::newRow("6") << 6 << 106 << 78 << 10 << 20 << 96 << 534;
+    QTest::newRow("7") << 7 << 116 << 87 << 11 << 23 << 106 << 547;
+    QTest::newRow("8") << 8 << 126 << 96 << 12 << 26 << 116 << 560;
+}
+
+void TestDataFiles::pidChannelRows() {
+    QFETCH(int, channel);
+    QFETCH(int, firstRow);
+    QFETCH(int, firstText);
+    QFETCH(int, list);
+    QFETCH(int, firstUnit);
+    QFETCH(int, valueTab);
+    QFETCH(int, captionTab);
+    struct Field {
+        const char* code;
+        const char* caption;
+        RowKind kind;
+        int maxLength;
+        const char* toolTip;
+        const char* unit;
+    };
+    const Field fields[] = {
+        {":SV%1", "Sv%1", RowKind::Number, 6, "SvL - Svh", ""},
+        {"::P%1", "P%1", RowKind::Number, 5, "0.0 - 999.9%", "%"},
+        {"::I%1", "I%1", RowKind::Number, 4, "0 - 3600 S", "S"},
+        {"::D%1", "d%1", RowKind::Number, 4, "0 - 3600 S", "S"},
+        {"HYS%1", "hyS%1", RowKind::Number, 6, "0 - 50%FS", ""},
+        {"COL%1", "CoL%1", RowKind::Number, 5, "0.1 - 100.0", ""},
+        {":DB%1", "db%1", RowKind::Number, 6, "-50 - 50%FS", ""},
+        {"BAL%1", "bAL%1", RowKind::Number, 6, "-100.0 - 100.0%", ""},
+        {":AR%1", "Ar%1", RowKind::Number, 5, "0.0 - 100.0%", ""},
+        {"REV%1", "rEv%1", RowKind::List, 0, "0 - 5", ""},
+    };
+    int unit = firstUnit;
+    int tab = captionTab;
+    for (int k = 0; k < 10; ++k) {
+        const Field& f = fields[k];
+        const RowLayout& r = layout_.rows[static_cast<std::size_t>(firstRow + k)];
+        QCOMPARE(r.code, QString::fromLatin1(f.code).arg(channel));
+        QCOMPARE(r.caption, QString::fromLatin1(f.caption).arg(channel));
+        QCOMPARE(r.kind, f.kind);
+        QCOMPARE(r.maxLength, f.maxLength);
+        QCOMPARE(r.toolTip, QString::fromLatin1(f.toolTip));
+        QCOMPARE(r.unit, QString::fromLatin1(f.unit));
+        QCOMPARE(r.page, 3);
+        QCOMPARE(r.frame, kNoFrame);
+        QCOMPARE(r.column, channel - 1);
+        QCOMPARE(r.line, k);
+        QVERIFY(r.reachedByEnter);
+        QCOMPARE(r.valueIndex, f.kind == RowKind::List ? list : firstText + k);
+        if (f.kind == RowKind::List)
+            QCOMPARE(r.items, (QStringList{"0:rv--", "1:no--", "2:rvno", "3:norv", "4:rvrv", "5:nono"}));
+        QCOMPARE(layout_.valueControl(r)->tabPosition, valueTab + k);
+        // The code label, then the unit label where the row has one, in keyboard order.
+        QCOMPARE(layout_.control(ControlArray::Block1Para, r.row)->tabPosition, tab++);
+        if (*f.unit) {
+            const ControlLayout* u = layout_.control(ControlArray::Label1, unit++);
+            QCOMPARE(u->row, r.row);
+            QCOMPARE(u->text, r.unit);
+            QCOMPARE(u->tabPosition, tab++);
+        }
+    }
 }
 
 void TestDataFiles::communicationList() {

@@ -409,6 +409,11 @@ void TestPtyLine::badOptions_data() {
     QTest::newRow("fault on absent station") << QStringList{"--pty", "--silent", "9"} << "station 9";
     QTest::newRow("baud") << QStringList{"--pty", "--baud", "12345"} << "settings";
     QTest::newRow("late") << QStringList{"--pty", "--late-ms", "soon"} << "number";
+    QTest::newRow("late, then a good number")
+        << QStringList{"--pty", "--late-ms", "soon", "--turnaround-ms", "5"} << "number";
+    QTest::newRow("busy polls, then a good count")
+        << QStringList{"--pty", "--busy-polls", "-1", "--fail-next", "2"} << "number";
+    QTest::newRow("empty list element") << QStringList{"--pty", "--stations", "1,,2"} << "station";
     QTest::newRow("data dir") << QStringList{"--pty", "--data-dir", "/nonexistent-setkeeper"}
                               << "definition file";
 }

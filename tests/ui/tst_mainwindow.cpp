@@ -4,6 +4,7 @@
 #include "editor/EditorSupport.h"
 #include "ui/EditorForm.h"
 #include "ui/StationWindow.h"
+#include "ui/ToolIcons.h"
 #include "values/Lookup.h"
 
 #include <QComboBox>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void toolbarDispatch_data();
     void toolbarDispatch();
     void greyedButtonStillClicks();
+    void toolbarPictures();
     void stationWindowBlocksToolbar();
     void closeEditor_data();
     void closeEditor();
@@ -398,6 +400,40 @@ void TestMainWindow::greyedButtonStillClicks() {
     QVERIFY(u->button("btnAllpara")->isEnabled());
     QTest::mouseClick(u->button("btnAllpara"), Qt::LeftButton);
     QCOMPARE(u->activeName(), QString("Form1"));
+}
+
+// Every button shows a picture of its own; greyed, the same shapes in grey.
+void TestMainWindow::toolbarPictures() {
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto painted = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0) return true;
+        return false;
+    };
+    QList<QImage> seen;
+    for (QAction* a : u->main->toolBar()->actions()) {
+        if (a->isSeparator()) continue;
+        const QString key = a->objectName();
+        const QImage normal = picture(a->icon());
+        QVERIFY2(painted(normal), qPrintable(key));
+        QVERIFY2(!seen.contains(normal), qPrintable(key));
+        seen << normal;
+        const QImage greyed = picture(ui::ToolIcon(key, true));
+        QVERIFY2(greyed != normal, qPrintable(key));
+        for (int y = 0; y < greyed.height(); ++y)
+            for (int x = 0; x < greyed.width(); ++x) {
+                const QRgb c = greyed.pixel(x, y);
+                QVERIFY2(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c), qPrintable(key));
+            }
+        // The grey picture covers the same pixels as the coloured one.
+        for (int y = 0; y < greyed.height(); ++y)
+            for (int x = 0; x < greyed.width(); ++x)
+                QCOMPARE(qAlpha(greyed.pixel(x, y)) != 0, qAlpha(normal.pixel(x, y)) != 0);
+    }
+    QCOMPARE(seen.size(), 12);
 }
 
 void TestMainWindow::stationWindowBlocksToolbar() {

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void hex_data();
     void hex();
     void saturate();
+    void floorDiv_data();
+    void floorDiv();
 };
 
 void TestNumberText::decimal_data() {
@@ -131,6 +133,27 @@ void TestNumberText::saturate() {
     QCOMPARE(SaturateToInt32(-big), std::numeric_limits<int32_t>::min());
     QCOMPARE(RoundDecimal(*ReadDecimalText(QStringLiteral("1e99999999")), 0, Rounding::Floor), big);
     QVERIFY(ReadHexText(QStringLiteral("FFFFFFFFFFFFFFFFFFFFFFFF")).value() > 0);
+}
+
+void TestNumberText::floorDiv_data() {
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<qint64>("quotient");
+    QTest::newRow("exact") << qint64(12) << qint64(3) << qint64(4);
+    QTest::newRow("positive remainder") << qint64(7) << qint64(2) << qint64(3);
+    QTest::newRow("negative dividend") << qint64(-7) << qint64(2) << qint64(-4);
+    QTest::newRow("negative exact") << qint64(-6) << qint64(2) << qint64(-3);
+    QTest::newRow("negative divisor") << qint64(7) << qint64(-2) << qint64(-4);
+    QTest::newRow("both negative") << qint64(-7) << qint64(-2) << qint64(3);
+    QTest::newRow("just below zero") << qint64(-1) << qint64(60) << qint64(-1);
+    QTest::newRow("zero") << qint64(0) << qint64(10) << qint64(0);
+}
+
+void TestNumberText::floorDiv() {
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(qint64, quotient);
+    QCOMPARE(FloorDiv(a, b), quotient);
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)
