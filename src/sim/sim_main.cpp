@@ -2,6 +2,7 @@
 // training, demos and tests without hardware. Prints the device to open on the
 // first line of its output and serves requests until stopped.
 
+#include "files/DataFolder.h"
 #include "files/DefinitionFile.h"
 #include "model/Version.h"
 #include "sim/FrameAssembler.h"
@@ -73,12 +74,6 @@ QList<int> parseStations(const QString& text) {
 
 QString hex(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
-
-QString defaultDataDir() {
-    const QString source = QStringLiteral(SETKEEPER_SOURCE_DATA_DIR);
-    if (QFileInfo::exists(source + QLatin1Char('/') + kDefinitionFileName)) return source;
-    return QCoreApplication::applicationDirPath();
 }
 
 class Server {
@@ -313,9 +308,9 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("--ident needs 4 characters"));
 
     // The controllers' memory starts out as the definitions' defaults.
-    const QString dataDir = parser.isSet(QStringLiteral("data-dir"))
-                                ? parser.value(QStringLiteral("data-dir"))
-                                : defaultDataDir();
+    const QString dataDir = FindDataFolder(parser.value(QStringLiteral("data-dir")),
+                                           QCoreApplication::applicationDirPath(), kDefinitionFileName)
+                                .path;
     const QString definitionPath = QDir(dataDir).filePath(kDefinitionFileName);
     auto definitions = std::make_unique<StationRecord>();
     if (ReadDefinitionFile(definitionPath, *definitions, DefinitionRead::Load) != DefinitionFileError::None)
