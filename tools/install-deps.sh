@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache qt6-base-dev qt6-serialport-dev
-          libgl-dev clang-format socat xvfb xauth imagemagick poppler-utils fonts-dejavu-core)
+          libgl-dev clang-format socat xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+          desktop-file-utils appstream man-db lintian dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

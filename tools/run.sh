@@ -7,10 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-bash tools/build.sh
+# Only the programs it runs: the tests are built by tools/test.sh.
+bash tools/build.sh setkeeper setkeeper-cli
 cd data
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    exec ../build/src/ui/setkeeper "$@"
+    exec ../build/bin/setkeeper "$@"
 fi
 
 line=(--simulate)
@@ -18,7 +19,7 @@ if [ "${1:-}" = "--port" ] && [ -n "${2:-}" ]; then
     line=(--port "$2")
 fi
 echo "No display found: running the main job without a window (setkeeper-cli ${line[*]})." >&2
-cli=../build/src/cli/setkeeper-cli
+cli=../build/bin/setkeeper-cli
 folder="$(mktemp -d "${TMPDIR:-/tmp}/setkeeper.XXXXXX")"
 step() {
     echo "\$ setkeeper-cli $*" >&2

@@ -1,11 +1,11 @@
 #include "cli/CliRun.h"
 
-#include "app/DataFolder.h"
 #include "app/LinkSettings.h"
 #include "app/MessageFile.h"
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
+#include "files/DataFolder.h"
 #include "files/DefinitionFile.h"
 #include "files/ParameterSetFile.h"
 #include "report/Report.h"
@@ -134,8 +134,8 @@ int CliRun::run() {
 
 bool CliRun::startUp() {
     const DataFolder data =
-        ChooseDataFolder(ProgramDataFolderPlaces(options_.dataDir, QCoreApplication::applicationDirPath()));
-    if (data.announce) err_ << "setkeeper-cli: " << DataFolderNotice(data) << Qt::endl;
+        FindDataFolder(options_.dataDir, QCoreApplication::applicationDirPath(), kMessageFileName);
+    if (!data.found) err_ << "setkeeper-cli: " << DataFolderMissingText(data, kMessageFileName) << Qt::endl;
     const QString appDir = data.path;
     CliStartupDialogs dialogs(app_, options_.modbus);
     const bool ok = RunStartup(app_, dialogs, appDir);

@@ -1,9 +1,10 @@
 // setkeeper-cli: the jobs of the window program from the command line, for
 // scripted commissioning and for tests.
 
-#include "app/DataFolder.h"
+#include "app/MessageFile.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "files/DataFolder.h"
 #include "model/Version.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,8 @@ int main(int argc, char** argv) {
         return wnk::cli::kExitDone;
     }
     if (parsed.options->version) {
-        const wnk::DataFolder data = wnk::ChooseDataFolder(
-            wnk::ProgramDataFolderPlaces(parsed.options->dataDir, QCoreApplication::applicationDirPath()));
+        const wnk::DataFolder data = wnk::FindDataFolder(
+            parsed.options->dataDir, QCoreApplication::applicationDirPath(), wnk::kMessageFileName);
         out << "setkeeper-cli " << wnk::BuildVersionText() << '\n'
             << wnk::DataFolderText(data.path, data.origin) << Qt::endl;
         return wnk::cli::kExitDone;

@@ -2,6 +2,7 @@
 // training, demos and tests without hardware. Prints the device to open on the
 // first line of its output and serves requests until stopped.
 
+#include "files/DataFolder.h"
 #include "files/DefinitionFile.h"
 #include "model/StationList.h"
 #include "model/Version.h"
@@ -60,12 +61,6 @@ QTextStream& err() {
 
 QString hex(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
-
-QString defaultDataDir() {
-    const QString source = QStringLiteral(SETKEEPER_SOURCE_DATA_DIR);
-    if (QFileInfo::exists(source + QLatin1Char('/') + kDefinitionFileName)) return source;
-    return QCoreApplication::applicationDirPath();
 }
 
 class Server {
@@ -290,9 +285,10 @@ QString addStations(SimulatedLine& line, const QList<int>& numbers, const QComma
     if (ident.size() != 4 || ident.toLatin1().size() != 4)
         return QStringLiteral("--ident needs 4 characters");
 
-    const QString dataDir = parser.isSet(QStringLiteral("data-dir"))
-                                ? parser.value(QStringLiteral("data-dir"))
-                                : defaultDataDir();
+    // The controllers' memory starts out as the definitions' defaults.
+    const QString dataDir = FindDataFolder(parser.value(QStringLiteral("data-dir")),
+                                           QCoreApplication::applicationDirPath(), kDefinitionFileName)
+                                .path;
     const QString definitionPath = QDir(dataDir).filePath(kDefinitionFileName);
     auto definitions = std::make_unique<StationRecord>();
     if (ReadDefinitionFile(definitionPath, *definitions, DefinitionRead::Load) != DefinitionFileError::None)

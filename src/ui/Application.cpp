@@ -2,12 +2,13 @@
 
 #include "app/AppContext.h"
 #include "app/CommSession.h"
-#include "app/DataFolder.h"
+#include "app/MessageFile.h"
 #include "app/RoutedPort.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
 #include "comm/QtSerialPort.h"
+#include "files/DataFolder.h"
 #include "model/Version.h"
 #include "sim/BuiltInLine.h"
 #include "sim/SimulatedLine.h"
@@ -92,7 +93,7 @@ private:
 
 } // namespace
 
-std::optional<ProgramOptions> ParseProgramOptions(const QApplication& qapp) {
+std::optional<ProgramOptions> ParseProgramOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("WNK Setkeeper: service tool for WNK temperature controllers."));
@@ -126,7 +127,7 @@ std::optional<ProgramOptions> ParseProgramOptions(const QApplication& qapp) {
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("The program's version and the data folder it reads."));
     parser.addOptions({dataDir, port, simulate, lockFile, autoStart, screenshot, answerLog, version});
-    if (!parser.parse(qapp.arguments())) {
+    if (!parser.parse(arguments)) {
         std::cerr << qPrintable(parser.errorText()) << '\n';
         return std::nullopt;
     }
@@ -156,15 +157,22 @@ std::optional<ProgramOptions> ParseProgramOptions(const QApplication& qapp) {
     return o;
 }
 
+namespace {
+DataFolder ProgramDataFolder(const ProgramOptions& options) {
+    return FindDataFolder(options.dataDir, QCoreApplication::applicationDirPath(), kMessageFileName);
+}
+} // namespace
+
+void PrintVersion(const ProgramOptions& options) {
+    const DataFolder data = ProgramDataFolder(options);
+    std::cout << "setkeeper " << qPrintable(BuildVersionText()) << '\n'
+              << qPrintable(DataFolderText(data.path, data.origin)) << std::endl;
+}
+
 int RunProgram(QApplication& qapp, const ProgramOptions& options) {
-    const DataFolder data =
-        ChooseDataFolder(ProgramDataFolderPlaces(options.dataDir, QCoreApplication::applicationDirPath()));
-    if (options.version) {
-        std::cout << "setkeeper " << qPrintable(BuildVersionText()) << '\n'
-                  << qPrintable(DataFolderText(data.path, data.origin)) << std::endl;
-        return 0;
-    }
-    if (data.announce) std::cerr << "setkeeper: " << qPrintable(DataFolderNotice(data)) << std::endl;
+    const DataFolder data = ProgramDataFolder(options);
+    if (!data.found)
+        std::cerr << "setkeeper: " << qPrintable(DataFolderMissingText(data, kMessageFileName)) << std::endl;
 
     MessageBoxAnswers boxes;
     LoggedAnswers logged(options.answerLog);

@@ -21,9 +21,11 @@ struct ProgramOptions {
 };
 
 // Parses the command line; on an error prints it and returns nothing.
-std::optional<ProgramOptions> ParseProgramOptions(const QApplication& qapp);
+std::optional<ProgramOptions> ParseProgramOptions(const QStringList& arguments);
 
 // The whole run: single instance, start-up dialogs, main window, event loop.
 int RunProgram(QApplication& qapp, const ProgramOptions& options);
+// --version: the program's version and the data folder it would read.
+void PrintVersion(const ProgramOptions& options);
 
 } // namespace wnk::ui

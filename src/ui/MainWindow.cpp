@@ -1,11 +1,12 @@
 #include "ui/MainWindow.h"
 
-#include "app/DataFolder.h"
 #include "app/LinkSettings.h"
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
 #include "comm/SerialPort.h"
 #include "editor/EditorSurface.h"
+#include "files/DataFolder.h"
+#include "model/Version.h"
 #include "ui/ConnectionDialog.h"
 #include "ui/MainWindowParts.h"
 #include "ui/ProgressWindow.h"
@@ -635,7 +636,8 @@ void MainWindow::printImage(QMdiSubWindow* child, QPrinter& printer) {
 
 void MainWindow::commandAbout() {
     app_.showText(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText,
-                  DataFolderText(app_.settings.AppDir), Buttons::Ok, Icon::None);
+                  DataFolderText(app_.settings.AppDir) + QLatin1Char('\n') + kLicenceText, Buttons::Ok,
+                  Icon::None);
 }
 
 void MainWindow::commandExit() {

@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 #include "app/CommSession.h"
-#include "app/DataFolder.h"
 #include "app/LinkSettings.h"
 #include "app/RoutedPort.h"
 #include "app/StartupSequence.h"
 #include "comm/Progress.h"
 #include "comm/SerialPort.h"
+#include "files/DataFolder.h"
 #include "sim/SimulatedLine.h"
 
 #include <QDir>
@@ -232,55 +232,45 @@ void TestStartupSequence::olderLoaderMissing() {
 void TestStartupSequence::dataFolder_data() {
     QTest::addColumn<bool>("given");
     QTest::addColumn<QStringList>("holding"); // folders that hold the message file
-    QTest::addColumn<bool>("fromBuildTree");  // the program lies inside its build tree
     QTest::addColumn<QString>("taken");
-    QTest::addColumn<bool>("announced");
-    const QStringList all{"work", "install/bin", "install/share/setkeeper", "source/data"};
-    QTest::newRow("--data-dir before all") << true << all << true << "given" << false;
-    QTest::newRow("the working folder") << false << all << true << "work" << false;
-    QTest::newRow("beside the program")
-        << false << QStringList{"install/bin", "install/share/setkeeper", "source/data"} << false
-        << "install/bin" << true;
+    QTest::addColumn<bool>("found");
+    const QStringList all{"work", "install/bin", "install/share/setkeeper"};
+    QTest::newRow("--data-dir before all") << true << all << "given" << true;
+    QTest::newRow("--data-dir as it is, even empty") << true << QStringList{} << "given" << true;
+    QTest::newRow("beside the program") << false << all << "install/bin" << true;
     QTest::newRow("../share/setkeeper beside the program")
-        << false << QStringList{"install/share/setkeeper", "source/data"} << false
-        << "install/share/setkeeper" << true;
-    QTest::newRow("the source tree, run from the build tree")
-        << false << QStringList{"source/data"} << true << "source/data" << true;
-    QTest::newRow("never the source tree for a copy elsewhere")
-        << false << QStringList{"source/data"} << false << "work" << false;
-    QTest::newRow("nowhere: the working folder") << false << QStringList{} << true << "work" << false;
+        << false << QStringList{"work", "install/share/setkeeper"} << "install/share/setkeeper" << true;
+    QTest::newRow("never the working folder") << false << QStringList{"work"} << "install/bin" << false;
+    QTest::newRow("nowhere: beside the program") << false << QStringList{} << "install/bin" << false;
 }
 
 void TestStartupSequence::dataFolder() {
     QFETCH(bool, given);
     QFETCH(QStringList, holding);
-    QFETCH(bool, fromBuildTree);
     QFETCH(QString, taken);
-    QFETCH(bool, announced);
+    QFETCH(bool, found);
     QTemporaryDir root;
     const QDir r(root.path());
-    for (const char* folder : {"given", "work", "install/bin", "install/share/setkeeper", "build/src/ui"})
+    for (const char* folder : {"given", "work", "install/bin", "install/share/setkeeper"})
         QVERIFY(r.mkpath(folder));
-    QVERIFY(r.mkpath("source/data"));
     for (const QString& folder : holding) {
         QFile msg(r.filePath(folder + "/MsgFileWNK.dat"));
         QVERIFY(msg.open(QIODevice::WriteOnly));
     }
-    DataFolderPlaces places;
-    places.given = given ? r.filePath("given") : QString();
-    places.workingDir = r.filePath("work");
-    places.programDir = r.filePath(fromBuildTree ? "build/src/ui" : "install/bin");
-    places.buildTree = r.filePath("build");
-    places.sourceData = r.filePath("source/data");
-
-    const DataFolder folder = ChooseDataFolder(places);
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(r.filePath("work")));
+    const DataFolder folder =
+        FindDataFolder(given ? r.filePath("given") : QString(), r.filePath("install/bin"), "MsgFileWNK.dat");
+    QDir::setCurrent(previous);
     QCOMPARE(QDir::cleanPath(folder.path), r.filePath(taken));
-    QCOMPARE(folder.announce, announced);
+    QCOMPARE(folder.found, found);
     QVERIFY(!folder.origin.isEmpty());
-    // A folder taken in place of the working folder is named, with how it was found.
-    if (announced) {
-        QVERIFY(DataFolderNotice(folder).contains(folder.path));
-        QVERIFY(DataFolderNotice(folder).contains(folder.origin));
+    // Without a folder, the terminal hears every place that was searched.
+    if (!found) {
+        const QString text = DataFolderMissingText(folder, "MsgFileWNK.dat");
+        QVERIFY2(text.contains(r.filePath("install/bin")) &&
+                     text.contains(r.filePath("install/share/setkeeper")) && text.contains("MsgFileWNK.dat"),
+                 qPrintable(text));
     }
 }
 

@@ -653,9 +653,10 @@ void TestMainWindow::about() {
     QCOMPARE(u->f.answers.texts(), QStringList{"WNK Setkeeper Version 1.0.0"});
     QCOMPARE(u->f.answers.asked().first().title, QString("WN Loader"));
     QCOMPARE(u->f.answers.asked().first().buttons, Buttons::Ok);
-    // The data folder in use is named beside the version.
+    // The data folder in use and the licence are named beside the version.
     QCOMPARE(u->f.answers.asked().first().detail,
-             "Data folder: " + QDir::toNativeSeparators(u->f.app.settings.AppDir));
+             "Data folder: " + QDir::toNativeSeparators(u->f.app.settings.AppDir) +
+                 "\nLicence: GNU General Public License, version 3 or later (GPL-3.0-or-later)");
 }
 
 void TestMainWindow::print_data() {

@@ -22,8 +22,8 @@ private Q_SLOTS:
     void silentControllerOnARealPort();
 
 private:
-    static QString program() { return QStringLiteral(SETKEEPER_BINARY_DIR "/src/ui/setkeeper"); }
-    static QString cli() { return QStringLiteral(SETKEEPER_BINARY_DIR "/src/cli/setkeeper-cli"); }
+    static QString program() { return QStringLiteral(SETKEEPER_BINARY_DIR "/bin/setkeeper"); }
+    static QString cli() { return QStringLiteral(SETKEEPER_BINARY_DIR "/bin/setkeeper-cli"); }
 };
 
 void TestProgram::secondCopyEnds() {
@@ -68,7 +68,7 @@ void TestProgram::startsAgainstTheSimulatedLine() {
     const QString shot = dir.filePath("main.png");
     const QString log = dir.filePath("answers.log");
     QProcess p;
-    p.setWorkingDirectory(dir.path()); // no data files here: the source tree's are taken
+    p.setWorkingDirectory(dir.path()); // no data files here: the build tree's share/setkeeper is taken
     p.start(program(), {"--lock-file", dir.filePath("lock"), "--answer-log", log, "--auto-start", protocol,
                         "--screenshot", shot});
     QVERIFY(p.waitForFinished(60000));
@@ -82,11 +82,9 @@ void TestProgram::startsAgainstTheSimulatedLine() {
     // The header chunk's width and height: the whole main window.
     QVERIFY(qFromBigEndian<quint32>(png.constData() + 16) >= 800);
     QVERIFY(qFromBigEndian<quint32>(png.constData() + 20) >= 600);
-    // Taken from the source tree, and said so.
+    // Found where an installed program finds them, without a word.
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    QVERIFY2(err.contains("the working folder holds no MsgFileWNK.dat") &&
-                 err.contains(QDir::toNativeSeparators(SETKEEPER_SOURCE_DATA_DIR)),
-             qPrintable(err));
+    QVERIFY2(!err.contains("MsgFileWNK.dat"), qPrintable(err));
 }
 
 void TestProgram::missingMessageFileEnds() {
@@ -107,9 +105,9 @@ void TestProgram::versionNamesTheDataFolder_data() {
     QTest::addColumn<QString>("place"); // "working": the working folder holds the data, "given": --data-dir
     for (const QString& program : {program(), cli()}) {
         const QString name = QFileInfo(program).fileName();
-        QTest::addRow("%s, working folder", qPrintable(name)) << program << "working";
+        QTest::addRow("%s, never the working folder", qPrintable(name)) << program << "working";
         QTest::addRow("%s, --data-dir", qPrintable(name)) << program << "given";
-        QTest::addRow("%s, from the build tree", qPrintable(name)) << program << "";
+        QTest::addRow("%s, ../share/setkeeper", qPrintable(name)) << program << "";
     }
 }
 
@@ -127,13 +125,9 @@ void TestProgram::versionNamesTheDataFolder() {
     p.start(program, args);
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 0);
-    const QString folder = place == "working" ? work.path()
-                           : place == "given" ? given.path()
-                                              : QString(SETKEEPER_SOURCE_DATA_DIR);
-    const QString origin = place == "working" ? "(the working folder)"
-                           : place == "given"
-                               ? "(--data-dir)"
-                               : "(the source tree's data folder, as the program runs from its build tree)";
+    // The build tree is laid out as an installed one.
+    const QString folder = place == "given" ? given.path() : QString(SETKEEPER_BINARY_DIR "/share/setkeeper");
+    const QString origin = place == "given" ? "(--data-dir)" : "(../share/setkeeper beside the program)";
     const QStringList lines =
         QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
