@@ -78,10 +78,4 @@ private:
     WindowHooks* window_ = &noWindow_;
 };
 
-// The value codec on the current station, keeping its last limit check in
-// app.values (LimitFlag, LimitedValue) for the callers that read it after the call.
-int32_t ClampToLimits(AppContext& app, int32_t x, int32_t high, int32_t low);
-QString FormatParamValue(AppContext& app, int index);
-int32_t ParseParamValue(AppContext& app, const QString& text, int index);
-
 } // namespace wnk

@@ -302,7 +302,7 @@ int CliRun::show() {
         const ParamRecord& param = station.Params[static_cast<std::size_t>(p)];
         const QString code = param.Code.trimmedQString();
         const QString name = param.Name.trimmedQString().trimmed();
-        const QString text = FormatParamValue(app_, p);
+        const QString text = FormatParamValue(station, p);
         if (options_.json) {
             rows.append(QJsonObject{{QStringLiteral("index"), p},
                                     {QStringLiteral("code"), code},

@@ -180,7 +180,7 @@ void ToggleMask(AppContext& app, EditorSurface& form, int label) {
     if (IsParamIndex(s, dp)) {
         s.Params[static_cast<std::size_t>(dp)].Value = word;
         RefreshParamMarks(app, form, dp);
-        const QString text = FormatParamValue(app, dp);
+        const QString text = FormatParamValue(app.current(), dp);
         ForEach(form, ControlArray::Text1, [&](ControlRef c) {
             if (form.tag(c) == dpCode) form.setText(c, text);
         });

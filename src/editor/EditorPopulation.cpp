@@ -89,7 +89,7 @@ void PopulateEditor(AppContext& app, EditorSurface& form) {
 
     ForEach(form, ControlArray::Text1, [&](ControlRef c) {
         const int p = codes.find(form.tag(c));
-        if (IsKnown(app, p)) form.setText(c, FormatParamValue(app, p));
+        if (IsKnown(app, p)) form.setText(c, FormatParamValue(app.current(), p));
     });
     if (form.formTag() == kEditorFormTag)
         ForEach(form, ControlArray::TimeH, [&](ControlRef c) {
@@ -105,7 +105,7 @@ void PopulateEditor(AppContext& app, EditorSurface& form) {
     ForEach(form, ControlArray::Pilc, [&](ControlRef c) {
         const int p = codes.find(form.tag(c));
         if (IsKnown(app, p))
-            form.setText(c, FormatParamValue(app, p));
+            form.setText(c, FormatParamValue(app.current(), p));
         else
             form.setVisible(c, false);
     });
@@ -236,17 +236,16 @@ void detail::CheckTextEditNow(AppContext& app, EditorSurface& form, ControlRef f
         app.showMessage(msg::NotANumber);
     } else {
         const bool quietly = app.settings.DownloadActive;
-        int32_t v = ParseParamValue(app, text, p);
-        if (app.values.LimitFlag != 0)
-            v = quietly || askLimited(app, msg::OutsideLimits) == kAnswerYes ? app.values.LimitedValue
-                                                                             : param.Value;
-        v = CrossLimit(app, v, form, field);
-        if (app.values.LimitFlag != 0)
-            v = quietly || askLimited(app, msg::OutsidePartnerLimit) == kAnswerYes ? app.values.LimitedValue
-                                                                                   : param.Value;
+        // A limited value is taken when the user agrees (or during the download),
+        // else the stored one stays.
+        const auto take = [&](LimitResult r, int message) {
+            return r.flag == 0 || quietly || askLimited(app, message) == kAnswerYes ? r.value : param.Value;
+        };
+        int32_t v = take(ParseText(app, text, p), msg::OutsideLimits);
+        v = take(CrossLimit(app, v, form, field), msg::OutsidePartnerLimit);
         param.Value = v;
     }
-    form.setText(field, FormatParamValue(app, p));
+    form.setText(field, FormatParamValue(app.current(), p));
     if (form.formTag() == kEditorFormTag) {
         AfterParamEdit(app, form, p);
         RefreshParamMarks(app, form, p);
@@ -274,16 +273,11 @@ void CheckTimeEdit(AppContext& app, EditorSurface& form, ControlRef field, int k
         return;
     }
     const int32_t n = SaturateToInt32(RoundDecimal(*typed, 0, Rounding::HalfEven));
-    int32_t part = 0;
-    int64_t total = 0;
-    if (hours) {
-        part = ClampToLimits(app, n, 99, 0);
-        total = int64_t(WholeNumber(form.text(minutesField))) + 60 * int64_t(part);
-    } else {
-        part = ClampToLimits(app, n, 59, 0);
-        total = int64_t(part) + 60 * int64_t(WholeNumber(form.text(hoursField)));
-    }
-    if (app.values.LimitFlag != 0 && askLimited(app, msg::OutsideLimits) != kAnswerYes) {
+    const LimitResult limited = hours ? LimitTo(n, 99, 0) : LimitTo(n, 59, 0);
+    const int32_t part = limited.value;
+    const int64_t total = hours ? int64_t(WholeNumber(form.text(minutesField))) + 60 * int64_t(part)
+                                : int64_t(part) + 60 * int64_t(WholeNumber(form.text(hoursField)));
+    if (limited.flag != 0 && askLimited(app, msg::OutsideLimits) != kAnswerYes) {
         showStored();
         return;
     }
@@ -421,7 +415,7 @@ void DecimalPointChanged(AppContext& app, EditorSurface& form, int p) {
     ForEach(form, ControlArray::Text1, [&](ControlRef c) {
         const int q = codes.find(form.tag(c));
         if (IsParamIndex(s, q) && IsRangeDependent(s.Params[static_cast<std::size_t>(q)].DataType))
-            form.setText(c, FormatParamValue(app, q));
+            form.setText(c, FormatParamValue(app.current(), q));
     });
 }
 
@@ -431,14 +425,14 @@ void ReparseRangeValues(AppContext& app, EditorSurface& form) {
         const auto field = FirstWithTag(form, ControlArray::Text1, code);
         if (!field) continue;
         const int p = FindParamByCode(s, CodeOf(code).view());
-        if (IsParamIndex(s, p)) Param(app, p).Value = ParseParamValue(app, form.text(*field), p);
+        if (IsParamIndex(s, p)) Param(app, p).Value = ParseText(app, form.text(*field), p).value;
     }
     ReloadKeySettings(app);
     const CodeIndex codes(s);
     ForEach(form, ControlArray::Text1, [&](ControlRef c) {
         const int p = codes.find(form.tag(c));
         if (IsParamIndex(s, p) && IsRangeDependent(s.Params[static_cast<std::size_t>(p)].DataType))
-            Param(app, p).Value = ParseParamValue(app, form.text(c), p);
+            Param(app, p).Value = ParseText(app, form.text(c), p).value;
     });
     PopulateEditor(app, form);
     RefreshRows(app, form);

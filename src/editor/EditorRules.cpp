@@ -26,7 +26,7 @@ QString rangeText(int32_t d) {
 void parseInto(AppContext& app, const CodeIndex& codes, const EditorSurface& form, ControlRef field,
                int32_t& target) {
     const int p = codes.find(form.tag(field));
-    if (IsKnown(app, p)) target = ParseParamValue(app, form.text(field), p);
+    if (IsKnown(app, p)) target = ParseText(app, form.text(field), p).value;
 }
 
 struct Pair {
@@ -54,19 +54,22 @@ void commitBox(AppContext& app, EditorSurface& form, const CodeIndex& codes, Con
     app.values.EditingSvValue = IsSvCode(tag) ? 1 : 0;
     if (!IsKnown(app, p)) return;
     ParamRecord& param = Param(app, p);
+    bool limited = false;
     if (box.array == ControlArray::Text1) {
-        param.Value = ParseParamValue(app, form.text(box), p);
+        const LimitResult r = ParseText(app, form.text(box), p);
+        param.Value = r.value;
+        limited = r.flag != 0;
     } else {
         // An hour box is stored as typed; its limits only decide the report.
         const int64_t total = int64_t(WholeNumber(form.text(box))) * 60 +
                               WholeNumber(form.text({ControlArray::TimeM, box.index}));
         param.Value = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
-        ClampToLimits(app, param.Value, param.HighLimit, param.LowLimit);
+        limited = LimitTo(param.Value, param.HighLimit, param.LowLimit).flag != 0;
     }
     // A disabled control (the link settings in MODBUS mode) is never written:
     // neither marked nor reported.
     if (quiet || !form.isEnabled(box)) return;
-    if (app.values.LimitFlag == 0) {
+    if (!limited) {
         param.ChangeMark = kTrue16;
     } else {
         const auto kind =
@@ -150,24 +153,17 @@ void RefreshKeySettings(AppContext& app, EditorSurface& form) {
     });
 }
 
-int32_t CrossLimit(AppContext& app, int32_t value, const EditorSurface& form, ControlRef control) {
+LimitResult CrossLimit(AppContext& app, int32_t value, const EditorSurface& form, ControlRef control) {
     const QString tag = form.tag(control);
     const StationRecord& s = app.current();
-    app.values.LimitFlag = 0;
     for (const Pair& pair : kPairs) {
         if (tag != QLatin1String(pair.code)) continue;
         const int32_t partner = s.*pair.partner;
-        if (pair.lower && value > partner) {
-            value = partner;
-            app.values.LimitFlag = 1;
-        } else if (!pair.lower && value < partner) {
-            value = partner;
-            app.values.LimitFlag = 2;
-        }
+        if (pair.lower && value > partner) return {partner, 1};
+        if (!pair.lower && value < partner) return {partner, 2};
         break;
     }
-    app.values.LimitedValue = value;
-    return value;
+    return {value, 0};
 }
 
 void CommitEditor(AppContext& app, EditorSurface& form, bool quiet) {
@@ -190,11 +186,11 @@ void CommitEditor(AppContext& app, EditorSurface& form, bool quiet) {
         if (!IsKnown(app, p)) return;
         ParamRecord& param = Param(app, p);
         const int index = form.listIndex(c);
-        ClampToLimits(app, index, param.HighLimit, param.LowLimit);
+        const bool limited = LimitTo(index, param.HighLimit, param.LowLimit).flag != 0;
         // The chosen entry is stored even beyond the limits; the report tells.
         param.Value = index;
         if (quiet || !form.isEnabled(c)) return;
-        if (app.values.LimitFlag != 0)
+        if (limited)
             reportLimited(app, form, p, LimitErrorEntry{LimitEntryKind::List, static_cast<int16_t>(c.index)});
         else
             param.ChangeMark = kTrue16;
@@ -313,8 +309,9 @@ void RecheckLimitedValues(AppContext& app, EditorSurface& form) {
         // The accepted time goes out limited, as a text box's value does.
         const int64_t total = int64_t(WholeNumber(form.text(hours))) * 60 + WholeNumber(form.text(minutes));
         const int32_t limited =
-            ClampToLimits(app, static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)),
-                          param.HighLimit, param.LowLimit);
+            LimitTo(static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)), param.HighLimit,
+                    param.LowLimit)
+                .value;
         param.Value = limited;
         form.setText(hours, QString::number(limited / 60));
         form.setText(minutes, QString::number(limited % 60));
@@ -358,7 +355,7 @@ bool IsFieldText(AppContext& app, const EditorSurface& form, ControlRef field, c
 void detail::ShowListValueAt(AppContext& app, EditorSurface& form, ControlRef list, int p) {
     if (!IsKnown(app, p)) return;
     ParamRecord& param = Param(app, p);
-    param.Value = ClampToLimits(app, param.Value, param.HighLimit, param.LowLimit);
+    param.Value = LimitTo(param.Value, param.HighLimit, param.LowLimit).value;
     const int items = form.listCount(list);
     int index = param.Value >= items ? items - 1 : param.Value;
     // A negative value (limits below 0) selects nothing rather than an index the list refuses.

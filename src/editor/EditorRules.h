@@ -8,6 +8,7 @@
 
 #include "editor/EditorState.h"
 #include "editor/EditorSurface.h"
+#include "values/Codec.h"
 
 #include <QString>
 #include <QStringView>
@@ -37,9 +38,9 @@ bool IsSvCode(QStringView tag);
 void RefreshKeySettings(AppContext& app, EditorSurface& form);
 
 // The value after the lower/upper rule of the control's code (":SVL"/":SVH",
-// ":PVB"/":PVF", "PLC1"/"PHC1", "PLC2"/"PHC2", ":AOL"/":AOH"); sets LimitFlag
-// (1 lower setting limited, 2 upper one, 0 unchanged) and LimitedValue.
-int32_t CrossLimit(AppContext& app, int32_t value, const EditorSurface& form, ControlRef control);
+// ":PVB"/":PVF", "PLC1"/"PHC1", "PLC2"/"PHC2", ":AOL"/":AOH"), flagged 1 when the
+// lower setting was limited, 2 the upper one, 0 unchanged.
+LimitResult CrossLimit(AppContext& app, int32_t value, const EditorSurface& form, ControlRef control);
 
 // Stores every shown value into the table (text boxes, hour boxes of the editor,
 // lists, option pairs). Unless quiet, values within their limits are marked for

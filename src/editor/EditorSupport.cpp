@@ -69,6 +69,10 @@ bool IsKnown(const AppContext& app, int p) {
     return IsParamIndex(app.current(), p);
 }
 
+LimitResult ParseText(AppContext& app, const QString& text, int p) {
+    return ParseParamValue(app.current(), text, p, app.values.EditingSvValue == 1);
+}
+
 bool HasMaskBit(const ParamRecord& p) {
     return p.MaskWordIndex + p.MaskBit != 0 && p.MaskWordIndex >= 0 && p.MaskWordIndex < kMaskWordCount &&
            p.MaskBit < 32;

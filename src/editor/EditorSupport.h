@@ -4,6 +4,7 @@
 
 #include "editor/EditorSurface.h"
 #include "model/StationTable.h"
+#include "values/Codec.h"
 
 #include <QHash>
 #include <QString>
@@ -50,6 +51,10 @@ std::optional<ControlRef> FirstWithTag(const EditorSurface& form, ControlArray a
 
 ParamRecord& Param(AppContext& app, int p);
 bool IsKnown(const AppContext& app, int p);
+
+// The codec's parse of a text for parameter p of the current station, as the
+// editor commits it (an SV set value while EditingSvValue is set).
+LimitResult ParseText(AppContext& app, const QString& text, int p);
 
 // Whether the parameter owns a bit of the 32 mask words of 32 bits; a word or bit
 // outside them counts as no bit at all.

@@ -55,7 +55,7 @@ QString PlaceholderValue(AppContext& app, const QString& code, const ReportStamp
     if (latin1) {
         const QByteArray bytes = code.toLatin1();
         const int index = FindParamByCode(app.current(), std::string_view(bytes.constData(), 4));
-        if (IsParamIndex(app.current(), index)) return FormatParamValue(app, index);
+        if (IsParamIndex(app.current(), index)) return FormatParamValue(app.current(), index);
     }
     if (code == u"DATE") return stamp.date;
     if (code == u"TIME") return stamp.time;

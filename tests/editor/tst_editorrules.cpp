@@ -183,12 +183,11 @@ void TestEditorRules::crossLimit() {
     s.KeyOut1Low = 130;
     s.KeyOut2Low = 140;
     s.KeyAoLow = 150;
-    e.app().values.LimitFlag = 9;
     const auto field = e.text(code.toLatin1().constData());
     QVERIFY(field.index >= 0);
-    QCOMPARE(CrossLimit(e.app(), value, e.form, field), expected);
-    QCOMPARE(int(e.app().values.LimitFlag), flag);
-    QCOMPARE(e.app().values.LimitedValue, expected);
+    const LimitResult r = CrossLimit(e.app(), value, e.form, field);
+    QCOMPARE(r.value, expected);
+    QCOMPARE(int(r.flag), flag);
 }
 
 void TestEditorRules::commitMarksAndReports() {
@@ -500,7 +499,8 @@ void TestEditorRules::linkControlsAreNeverMarked() {
     QVERIFY(e.asked().isEmpty());
     // Own protocol: the limited number goes out limited.
     QCOMPARE(e.param("STNO").ChangeMark, modbus ? kFalse16 : kTrue16);
-    QCOMPARE(e.form.text(box), modbus || !limited ? stationNo : FormatParamValue(e.app(), e.index("STNO")));
+    QCOMPARE(e.form.text(box),
+             modbus || !limited ? stationNo : FormatParamValue(e.station(), e.index("STNO")));
 }
 
 void TestEditorRules::recordTargets_data() {

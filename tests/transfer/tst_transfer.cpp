@@ -210,7 +210,7 @@ void TestTransfer::wholeJob() {
         const ControlRef c{ControlArray::Text1, k};
         if (!t.form.exists(c)) continue;
         const int p = FindParamByCode(s, t.form.tag(c).toLatin1().constData());
-        if (IsParamIndex(s, p)) QCOMPARE(t.form.text(c), FormatParamValue(t.app(), p));
+        if (IsParamIndex(s, p)) QCOMPARE(t.form.text(c), FormatParamValue(t.app().current(), p));
     }
     QCOMPARE(t.form.text(t.text("PASS")), QStringLiteral("4321"));
     QCOMPARE(t.form.listIndex(t.list(":REV")), 2);

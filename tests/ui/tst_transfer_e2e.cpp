@@ -193,7 +193,7 @@ void TestTransferE2e::wholeJob() {
         if (!s.surface().exists(c)) continue;
         const int p = FindParamByCode(st, s.surface().tag(c).toLatin1().constData());
         if (!IsParamIndex(st, p)) continue;
-        QCOMPARE(qobject_cast<QLineEdit*>(s.form->widget(c))->text(), FormatParamValue(s.f.app, p));
+        QCOMPARE(qobject_cast<QLineEdit*>(s.form->widget(c))->text(), FormatParamValue(s.f.app.current(), p));
     }
     QCOMPARE(s.visibleMarks(), QStringList{});
     QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, "PASS"))->text(), QStringLiteral("4321"));
