@@ -4,7 +4,9 @@
 
 namespace wnk {
 
-AppContext::AppContext(UserAnswers& answers, Clock& clock) : messages(answers), clock_(&clock) {}
+AppContext::AppContext(UserAnswers& answers, Clock& clock)
+    : messages(answers),
+      clock_(&clock), editorContext_{stations_, editor, values, messages, settings.ModbusMode, window_} {}
 
 void AppContext::waitWhile(const bool& flag) {
     while (flag) clock_->processEvents();

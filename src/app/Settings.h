@@ -18,9 +18,7 @@ struct Settings {
     bool MessageFileFailed = false;
     bool DefinitionsLoaded = false;
     bool ForceLoad = false;
-    bool DownloadActive = false; // the main window's download command is running
     QString DefinitionFileName;
-    std::array<int16_t, 4> CommParamIndexes{-1, -1, -1, -1};
 
     int32_t BaudRate = 9600;
     QString ParityLetter = QStringLiteral("N");

@@ -200,8 +200,8 @@ int CliRun::connectWithoutController() {
 }
 
 void CliRun::openEditor() {
-    editor::LoadEditorForm(app_, form_);
-    editor::ActivateEditor(app_, form_);
+    editor::LoadEditorForm(app_.editorContext(), form_);
+    editor::ActivateEditor(app_.editorContext(), form_);
 }
 
 int CliRun::identify() {
@@ -273,7 +273,7 @@ int CliRun::report() {
         return code;
     }
     // As the editor's Ctrl+Alt: the adjustment page, and with it the adjustment template.
-    if (options_.adjust) editor::ApplyModifierKeys(app_, form_, false, true, true);
+    if (options_.adjust) editor::ApplyModifierKeys(app_.editorContext(), form_, false, true, true);
     answers_.clear();
     const QString text = BuildReport(app_, app_.editor.AdjustMode);
     // A missing template (message 20) or one that cannot be read (message 2).
@@ -344,7 +344,7 @@ int CliRun::multi() {
     records.append(edited);
     for (int n : records) {
         SelectStation(app_, QString::number(n), false);
-        editor::ActivateEditor(app_, form_);
+        editor::ActivateEditor(app_.editorContext(), form_);
         if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
     }
 

@@ -108,7 +108,7 @@ ApplyResult ApplyParameterSet(AppContext& app, EditorSurface& form, const QByteA
     // A text that is no number would be taken as 0: the file is damaged.
     const auto setNumber = [&](ControlRef field, const Field& value) {
         const QString text = ValueText(value);
-        if (!editor::IsFieldText(app, form, field, text)) return false;
+        if (!editor::IsFieldText(app.editorContext(), form, field, text)) return false;
         form.setText(field, text);
         return true;
     };
@@ -184,8 +184,8 @@ void LoadParameterSet(AppContext& app, EditorSurface& form, const AskFileName& a
     if (failure != 0) {
         app.showMessage(failure);
     } else {
-        editor::CommitEditor(app, form, true);
-        editor::RefreshRows(app, form);
+        editor::CommitEditor(app.editorContext(), form, true);
+        editor::RefreshRows(app.editorContext(), form);
     }
     app.window().setMainWindowEnabled(true);
     app.window().focusForm(form);

@@ -253,9 +253,9 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
         StationRecord& source = table[static_cast<std::size_t>(e)];
         const int params = source.paramLimit();
         for (int p = 0; p < params; ++p) source.Params[static_cast<std::size_t>(p)].ChangeMark = kFalse16;
-        editor::ResetLimitReport(app_);
-        if (editor) editor::CommitEditor(app_, *editor, false);
-        editor::ExcludeCommParams(app_);
+        editor::ResetLimitReport(app_.editorContext());
+        if (editor) editor::CommitEditor(app_.editorContext(), *editor, false);
+        editor::ExcludeCommParams(app_.editorContext());
         if (app_.editor.LimitErrorsFound != 0) {
             const QString text = app_.editor.LimitErrorText + kCrLf + app_.message(msg::WriteLimitedValues);
             if (app_.showText(text, Buttons::YesNo) != kAnswerYes) {
@@ -325,8 +325,8 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
                 written.push_back(k);
                 view_.setMarkColour(k, kMultiDoneColour);
                 if (editor && record.StationNo == table[static_cast<std::size_t>(e)].StationNo) {
-                    editor::PopulateEditor(app_, *editor);
-                    editor::RefreshRows(app_, *editor);
+                    editor::PopulateEditor(app_.editorContext(), *editor);
+                    editor::RefreshRows(app_.editorContext(), *editor);
                 }
                 break;
             default:

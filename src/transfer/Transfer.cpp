@@ -85,8 +85,8 @@ void UploadAll(AppContext& app, editor::EditorSurface& form) {
         if (app.comm.LastTransferOk) {
             DecodeUploadedImage(app);
             if (IsEditor(form)) {
-                editor::PopulateEditor(app, form);
-                editor::RefreshRows(app, form);
+                editor::PopulateEditor(app.editorContext(), form);
+                editor::RefreshRows(app.editorContext(), form);
             }
             app.current().DataState = kTrue16;
         }
@@ -131,9 +131,9 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
         BusyWindow busy(app);
         StationRecord& s = app.current();
         for (int p = 0; p < s.paramLimit(); ++p) s.Params[static_cast<std::size_t>(p)].ChangeMark = kFalse16;
-        editor::ResetLimitReport(app);
-        editor::CommitEditor(app, form, false);
-        editor::ExcludeCommParams(app);
+        editor::ResetLimitReport(app.editorContext());
+        editor::CommitEditor(app.editorContext(), form, false);
+        editor::ExcludeCommParams(app.editorContext());
 
         bool go = true;
         if (app.editor.LimitErrorsFound != 0) {
@@ -146,7 +146,7 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
         }
         if (go) {
             // The limited values go out in their limited form.
-            editor::RecheckLimitedValues(app, form);
+            editor::RecheckLimitedValues(app.editorContext(), form);
             progress.load();
             app.window().setMainWindowTopmost(true);
             // The engine takes every marked value as the controller's before it
@@ -157,7 +157,7 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
             Request(app, &CommState::DownloadRequest);
             const bool ok = app.comm.LastTransferOk;
             if (!ok) RestoreReadValues(s, known);
-            if (IsEditor(form)) editor::RefreshRows(app, form);
+            if (IsEditor(form)) editor::RefreshRows(app.editorContext(), form);
             app.window().setMainWindowTopmost(false);
             // A successful download ends with the store, unless the caller leaves it out.
             if (ok && store) FixParameters(app, false, form, progress);
@@ -178,14 +178,14 @@ void FixParameters(AppContext& app, bool focusFlag, editor::EditorSurface& form,
 }
 
 int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress, bool store) {
-    editor::ClearLimitErrorIndexes(app, 0, 30);
+    editor::ClearLimitErrorIndexes(app.editorContext(), 0, 30);
     if (!form || !IsEditor(*form)) return kDownloadCancelled;
-    editor::CommitActiveEdit(app, *form);
-    app.settings.DownloadActive = true;
+    editor::CommitActiveEdit(app.editorContext(), *form);
+    app.editor.DownloadActive = true;
     progress.load();
     progress.setLabel(kWritingToRamText);
     const int result = DownloadAll(app, *form, progress, store);
-    app.settings.DownloadActive = false;
+    app.editor.DownloadActive = false;
     // A download that never reached the line leaves no window behind.
     progress.unload();
     return result;
@@ -193,8 +193,8 @@ int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& 
 
 bool CloseEditorCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress) {
     if (form && IsEditor(*form)) {
-        editor::CommitActiveEdit(app, *form);
-        if (editor::HasChangedValues(app, *form)) {
+        editor::CommitActiveEdit(app.editorContext(), *form);
+        if (editor::HasChangedValues(app.editorContext(), *form)) {
             const int answer = app.showText(kOverwriteQuestion, Buttons::YesNoCancel, Icon::Question);
             if (answer == kAnswerCancel) return false;
             // A download that was cancelled or did not complete keeps the editor and its edits.
@@ -202,7 +202,7 @@ bool CloseEditorCommand(AppContext& app, editor::EditorSurface* form, ProgressVi
                 return DownloadAll(app, *form, progress) != kDownloadCancelled && app.comm.LastTransferOk;
         }
     }
-    editor::RevertValues(app);
+    editor::RevertValues(app.editorContext());
     return true;
 }
 

@@ -118,8 +118,9 @@ bool MainWindowParts::hasUnwrittenEdits(MainWindow& main) {
     auto* editor = qobject_cast<WNK00Form1*>(main.editorForm());
     bool edits = false;
     if (editor)
-        editor->runCommand(
-            [&](editor::EditorSurface& surface) { edits = editor::HasUnwrittenEdits(app_, surface); });
+        editor->runCommand([&](editor::EditorSurface& surface) {
+            edits = editor::HasUnwrittenEdits(app_.editorContext(), surface);
+        });
     return edits;
 }
 

@@ -99,8 +99,8 @@ struct WindowSession {
     }
     bool uploadAndSave(const QString& path) {
         if (!ConfirmConnection(app).openEditor) return false;
-        editor::LoadEditorForm(app, form);
-        editor::ActivateEditor(app, form);
+        editor::LoadEditorForm(app.editorContext(), form);
+        editor::ActivateEditor(app.editorContext(), form);
         UploadAll(app, form);
         if (!app.comm.LastTransferOk) return false;
         SaveParameterSet(app, form, [&](const FileNameRequest&) { return path; });
@@ -452,8 +452,8 @@ void TestCliPty::showAndReportWithoutPort() {
         ReadMessageFile(f.app);
         QVERIFY(LoadDefinitionsWithoutController(f.app));
         editor::HeadlessSurface form;
-        editor::LoadEditorForm(f.app, form);
-        editor::ActivateEditor(f.app, form);
+        editor::LoadEditorForm(f.app.editorContext(), form);
+        editor::ActivateEditor(f.app.editorContext(), form);
         SaveParameterSet(f.app, form, [&](const FileNameRequest&) { return file; });
     }
     QVERIFY(writeFile(file, withRecord(readFile(file), "PASS", "\"4321\"")));

@@ -24,10 +24,11 @@ struct EditorFixture {
             f.writeFile("map.dat", map);
             loaded = LoadDefinitions(f.app, "map.dat");
         }
-        editor::LoadEditorForm(f.app, form);
+        editor::LoadEditorForm(f.app.editorContext(), form);
     }
 
     AppContext& app() { return f.app; }
+    EditorContext& ctx() { return f.app.editorContext(); }
     StationRecord& station() { return f.app.current(); }
 
     int index(const char* code) { return FindParamByCode(station(), code); }

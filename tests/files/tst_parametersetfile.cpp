@@ -33,7 +33,7 @@ public:
 struct FileFixture : EditorFixture {
     FileFixture() {
         app().setWindowHooks(&hooks);
-        ActivateEditor(app(), form);
+        ActivateEditor(app().editorContext(), form);
         markUploaded();
     }
     ~FileFixture() { app().setWindowHooks(nullptr); }
@@ -65,7 +65,7 @@ struct FileFixture : EditorFixture {
         form.setText(minutes("TM1R"), "5");
         form.setListIndex(list("CONT"), 1);
         form.setChecked(on("CONT"), true);
-        CommitEditor(app(), form, true);
+        CommitEditor(app().editorContext(), form, true);
     }
 
     Hooks hooks;
@@ -160,8 +160,8 @@ void TestParameterSetFile::roundTrip() {
     QCOMPARE(x.hooks.log.mid(x.hooks.log.size() - 2), (QStringList{"enabled", "focus"}));
 
     // Change everything back, then load.
-    RevertValues(x.app());
-    PopulateEditor(x.app(), x.form);
+    RevertValues(x.app().editorContext());
+    PopulateEditor(x.app().editorContext(), x.form);
     QVERIFY(x.values() != saved);
     x.load(file);
     QVERIFY(x.asked().isEmpty());

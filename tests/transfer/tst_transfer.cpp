@@ -246,7 +246,7 @@ void TestTransfer::wholeJob() {
     QCOMPARE(result, kAnswerOk);
     QCOMPARE(t.asked(), QStringList{"M45"});
     QCOMPARE(t.ctl.storeCommands, stores + 1); // the store followed
-    QVERIFY(!t.app().settings.DownloadActive);
+    QVERIFY(!t.app().editor.DownloadActive);
     QCOMPARE(t.progress.calls.first(), QStringLiteral("load"));
     QCOMPARE(t.progress.calls.at(1), "label " + kWritingToRamText);
     QCOMPARE(t.progress.shownDisabled.first(), true);
@@ -423,7 +423,7 @@ void TestTransfer::failedDownloadKeepsTheEdits() {
     QCOMPARE(t.param(":::I").Value, 240);
 
     // A later download writes the new edit and leaves the discarded one alone.
-    editor::ActivateEditor(t.app(), t.form);
+    editor::ActivateEditor(t.app().editorContext(), t.form);
     t.type(t.text(":TC1"), "30");
     t.f.answers.clear();
     DownloadCommand(t.app(), &t.form, t.progress);

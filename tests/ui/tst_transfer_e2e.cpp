@@ -235,7 +235,7 @@ void TestTransferE2e::wholeJob() {
     s.click("btnDwnL");
     QCOMPARE(s.asked(), QStringList{"M45"});
     QCOMPARE(s.ctl.storeCommands, 1);
-    QVERIFY(!s.f.app.settings.DownloadActive);
+    QVERIFY(!s.f.app.editor.DownloadActive);
     QVERIFY(!s.main->isTopmost());
     QVERIFY(!s.main->isTransferDisabled());
     QVERIFY(!s.progress.window());
@@ -451,7 +451,7 @@ void TestTransferE2e::closeEditor() {
         QCOMPARE(marks, 0);
     else
         QVERIFY(s.param(":::I").ChangeMark != 0);
-    QVERIFY(!s.f.app.settings.DownloadActive);
+    QVERIFY(!s.f.app.editor.DownloadActive);
     QVERIFY(!s.main->isTransferDisabled());
 }
 
@@ -517,7 +517,7 @@ void TestTransferE2e::everyEndOfADownload() {
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!s.f.app.comm.BreakRequested);
     QVERIFY(!s.f.app.comm.CommBusy);
-    QVERIFY(!s.f.app.settings.DownloadActive);
+    QVERIFY(!s.f.app.editor.DownloadActive);
 
     // The commands work as before: an upload asks only its own question.
     s.ctl.faults = {};
