@@ -6,8 +6,8 @@
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
+#include "editor/ParameterSetForm.h"
 #include "files/DefinitionFile.h"
-#include "files/ParameterSetFile.h"
 #include "report/Report.h"
 #include "sim/BuiltInLine.h"
 #include "transfer/MultiDownload.h"
@@ -220,7 +220,7 @@ int CliRun::uploadIntoEditor() {
 
 int CliRun::loadIntoEditor(const QString& file) {
     answers_.clear();
-    LoadParameterSet(app_, form_, [&file](const FileNameRequest&) { return file; });
+    editor::LoadParameterSet(app_.editorContext(), form_, [&file](const FileNameRequest&) { return file; });
     if (answers_.wasShown(msg::ReadFailed) || answers_.wasShown(msg::FileNotFound)) {
         err_ << "setkeeper-cli: cannot read " << file << Qt::endl;
         return kExitUsage;
@@ -231,7 +231,8 @@ int CliRun::loadIntoEditor(const QString& file) {
 int CliRun::upload() {
     if (const int code = uploadIntoEditor(); code >= 0) return code;
     answers_.clear();
-    SaveParameterSet(app_, form_, [this](const FileNameRequest&) { return options_.file; });
+    editor::SaveParameterSet(app_.editorContext(), form_,
+                             [this](const FileNameRequest&) { return options_.file; });
     if (answers_.wasShown(msg::SaveFailed)) {
         err_ << "setkeeper-cli: cannot write " << options_.file << Qt::endl;
         return kExitUsage;

@@ -13,8 +13,8 @@
 #include "comm/QtSerialPort.h"
 #include "editor/EditorActions.h"
 #include "editor/HeadlessSurface.h"
+#include "editor/ParameterSetForm.h"
 #include "files/DefinitionFile.h"
-#include "files/ParameterSetFile.h"
 #include "transfer/Transfer.h"
 
 #include <QDir>
@@ -103,7 +103,7 @@ struct WindowSession {
         editor::ActivateEditor(app.editorContext(), form);
         UploadAll(app, form);
         if (!app.comm.LastTransferOk) return false;
-        SaveParameterSet(app, form, [&](const FileNameRequest&) { return path; });
+        editor::SaveParameterSet(app.editorContext(), form, [&](const FileNameRequest&) { return path; });
         return true;
     }
 
@@ -454,7 +454,7 @@ void TestCliPty::showAndReportWithoutPort() {
         editor::HeadlessSurface form;
         editor::LoadEditorForm(f.app.editorContext(), form);
         editor::ActivateEditor(f.app.editorContext(), form);
-        SaveParameterSet(f.app, form, [&](const FileNameRequest&) { return file; });
+        editor::SaveParameterSet(f.app.editorContext(), form, [&](const FileNameRequest&) { return file; });
     }
     QVERIFY(writeFile(file, withRecord(readFile(file), "PASS", "\"4321\"")));
 

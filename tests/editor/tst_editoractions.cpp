@@ -275,7 +275,7 @@ void TestEditorActions::maskToggleWithoutBit() {
     // A label whose code the table does not hold: nothing is read outside the table.
     EditorFixture small(test::SmallMap({"\"PASS\",\"PASSWORD\",2,0,0,0,0,0,9999,10,0,5"}));
     QVERIFY(small.loaded);
-    ToggleMask(small.app().editorContext(), small.form, small.label("PGAP").index);
+    ToggleMask(small.ctx(), small.form, small.label("PGAP").index);
     QCOMPARE(small.asked(), QStringList{"M17"});
     QCOMPARE(small.app().editor.MaskToggleRows, std::vector<int>{small.label("PGAP").index});
 }

@@ -2,7 +2,7 @@
 
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
-#include "files/ParameterSetFile.h"
+#include "editor/ParameterSetForm.h"
 #include "transfer/Transfer.h"
 #include "values/Codec.h"
 
@@ -234,7 +234,7 @@ void TestTransfer::wholeJob() {
     t.choose(t.list("CONT"), 1);    // page 12
     // Page 9's link settings (disabled in MODBUS mode) from a parameter file.
     const QString file = t.f.writeFile("link.wnk", "\"STNO\",\"7\"\r\n\":COM\",3\r\n");
-    LoadParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    editor::LoadParameterSet(t.app().editorContext(), t.form, [&](const FileNameRequest&) { return file; });
     QCOMPARE(t.form.text(t.text("STNO")), QStringLiteral("7"));
     QVERIFY(t.asked().isEmpty());
     QVERIFY(t.form.isVisible({ControlArray::ChangMark, t.find(ControlArray::Block1Para, "PASS").index}));
@@ -508,7 +508,7 @@ void TestTransfer::limitedListIsWrittenLimited() {
     QVERIFY(t.connect());
     UploadAll(t.app(), t.form);
     const QString file = t.f.writeFile("com.wnk", "\":COM\",7\r\n\"PASS\",\"1234\"\r\n");
-    LoadParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    editor::LoadParameterSet(t.app().editorContext(), t.form, [&](const FileNameRequest&) { return file; });
     QCOMPARE(t.form.listIndex(t.list(":COM")), 7);
     t.f.answers.clear();
     t.f.answers.queue(kAnswerOk);
@@ -557,7 +557,7 @@ void TestTransfer::linkSettingsAreNeverWritten() {
     QCOMPARE(t.form.text(t.text("STNO")), QString::number(uploaded));
     const QString file = t.f.writeFile(
         "link.wnk", stationRecord + "\"PCOL\",#FALSE#\r\n\":SCC\",#FALSE#\r\n\"PASS\",\"2468\"\r\n");
-    LoadParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    editor::LoadParameterSet(t.app().editorContext(), t.form, [&](const FileNameRequest&) { return file; });
     QVERIFY(!t.form.isChecked(t.on("PCOL")));
 
     const QByteArray before = t.ctl.bytes(0, 2048);
@@ -586,7 +586,7 @@ void TestTransfer::uploadedWordsShowWhole() {
     QCOMPARE(t.form.maxLength(t.text("PASS")), 4);
 
     const QString file = QDir(t.f.scratch.path()).filePath("whole.wnk");
-    SaveParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    editor::SaveParameterSet(t.app().editorContext(), t.form, [&](const FileNameRequest&) { return file; });
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
