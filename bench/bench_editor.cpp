@@ -6,6 +6,7 @@
 //   bench_editor [data-dir] [rounds]
 
 #include "app/AppContext.h"
+#include "app/Definitions.h"
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"

@@ -5,6 +5,7 @@
 //   bench_report [data-dir]
 
 #include "app/AppContext.h"
+#include "app/Definitions.h"
 #include "comm/Clock.h"
 #include "files/DefinitionFile.h"
 #include "report/Report.h"

@@ -5,6 +5,7 @@
 //   bench_values [data-dir] [rounds]
 
 #include "app/AppContext.h"
+#include "app/Definitions.h"
 #include "comm/Clock.h"
 #include "files/DefinitionFile.h"
 #include "values/Codec.h"

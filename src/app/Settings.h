@@ -1,24 +1,21 @@
 #pragma once
 
+#include "files/DefinitionFile.h"
+
 #include <QString>
 
-#include <array>
 #include <cstdint>
 
 namespace wnk {
 
 // Process-wide settings of one run.
-struct Settings {
+struct Settings : DefinitionSettings {
     QString VersionText;
-    QString AppDir;
     bool ModbusMode = true;
     bool StartupAborted = false;
     bool WaitModelChoice = false;
     bool WaitProtocolChoice = false;
     bool MessageFileFailed = false;
-    bool DefinitionsLoaded = false;
-    bool ForceLoad = false;
-    QString DefinitionFileName;
 
     int32_t BaudRate = 9600;
     QString ParityLetter = QStringLiteral("N");

@@ -1,9 +1,9 @@
 #include "app/StartupSequence.h"
 
 #include "app/AppContext.h"
+#include "app/Definitions.h"
 #include "app/MessageFile.h"
 #include "comm/Clock.h"
-#include "files/DefinitionFile.h"
 #include "model/Version.h"
 
 #include <QDir>

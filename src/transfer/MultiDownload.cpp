@@ -311,7 +311,7 @@ void MultiDownload::RunDriver(editor::EditorSurface* editor) {
             view_.showTab(k / kMultiSlotsPerTab);
             view_.setSelectionLabels(kMultiServingCaption, QString::number(k + 1));
 
-            ReloadStationDefinitions(app_);
+            ReloadStationDefinitions(app_.stations(), app_.messages, app_.settings);
             if (!waitFor(&CommState::StationDownloadRequest)) {
                 stopped = true;
                 break;

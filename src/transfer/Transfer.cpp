@@ -80,7 +80,7 @@ void UploadAll(AppContext& app, editor::EditorSurface& form) {
     if (app.showMessage(question, Buttons::OkCancel) != kAnswerCancel) {
         app.current().DataState = kFalse16;
         BusyWindow busy(app);
-        ReloadStationDefinitions(app);
+        ReloadStationDefinitions(app.stations(), app.messages, app.settings);
         Request(app, &CommState::UploadRequest);
         if (app.comm.LastTransferOk) {
             DecodeUploadedImage(app);
@@ -126,7 +126,7 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
         app.window().focusForm(form);
         return kDownloadCancelled;
     }
-    ReloadStationDefinitions(app);
+    ReloadStationDefinitions(app.stations(), app.messages, app.settings);
     {
         BusyWindow busy(app);
         StationRecord& s = app.current();

@@ -6,6 +6,7 @@
 #include "CliProcess.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
+#include "app/Definitions.h"
 #include "app/MessageFile.h"
 #include "app/StartupSequence.h"
 #include "comm/Progress.h"

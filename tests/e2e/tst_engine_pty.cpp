@@ -3,6 +3,7 @@
 
 #include "SimProcess.h"
 #include "TestSupport.h"
+#include "app/Definitions.h"
 #include "comm/Progress.h"
 #include "comm/ProtocolEngine.h"
 #include "comm/QtSerialPort.h"

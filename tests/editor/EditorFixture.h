@@ -5,9 +5,9 @@
 // through its load step.
 
 #include "TestSupport.h"
+#include "app/Definitions.h"
 #include "editor/EditorActions.h"
 #include "editor/HeadlessSurface.h"
-#include "files/DefinitionFile.h"
 #include "values/Lookup.h"
 
 #include <QTest>

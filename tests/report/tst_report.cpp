@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "files/DefinitionFile.h"
+#include "app/Definitions.h"
 #include "report/Report.h"
 
 #include <QDir>

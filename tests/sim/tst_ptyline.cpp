@@ -3,6 +3,7 @@
 
 #include "SimProcess.h"
 #include "TestSupport.h"
+#include "app/Definitions.h"
 #include "comm/ModbusEngine.h"
 #include "comm/OwnEngine.h"
 #include "comm/Progress.h"

@@ -5,13 +5,13 @@
 // the in-process line, all on the virtual clock.
 
 #include "TestSupport.h"
+#include "app/Definitions.h"
 #include "comm/Progress.h"
 #include "comm/ProtocolEngine.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorSurface.h"
 #include "editor/HeadlessSurface.h"
-#include "files/DefinitionFile.h"
 #include "sim/SimulatedLine.h"
 #include "values/Lookup.h"
 

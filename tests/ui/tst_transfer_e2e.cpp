@@ -3,6 +3,7 @@
 // fix, parameter files and closing the editor, all through the toolbar.
 
 #include "TestSupport.h"
+#include "app/Definitions.h"
 #include "comm/ProtocolEngine.h"
 #include "editor/EditorSurface.h"
 #include "files/DefinitionFile.h"
