@@ -276,11 +276,12 @@ int CliRun::report() {
     // As the editor's Ctrl+Alt: the adjustment page, and with it the adjustment template.
     if (options_.adjust) editor::ApplyModifierKeys(app_.editorContext(), form_, false, true, true);
     answers_.clear();
-    const QString text = BuildReport(app_, app_.editor.AdjustMode);
+    const QString text = BuildReport(
+        app_.current(), ReportTemplatePath(app_.settings.AppDir, app_.editor.AdjustMode), app_.messages);
     // A missing template (message 20) or one that cannot be read (message 2).
     if (!answers_.shown().isEmpty()) {
         err_ << "setkeeper-cli: cannot read the report template "
-             << ReportTemplatePath(app_, app_.editor.AdjustMode) << Qt::endl;
+             << ReportTemplatePath(app_.settings.AppDir, app_.editor.AdjustMode) << Qt::endl;
         return kExitUsage;
     }
     if (options_.output.isEmpty()) {
@@ -288,7 +289,7 @@ int CliRun::report() {
         out_ << text << Qt::flush;
         return kExitDone;
     }
-    if (SaveReportText(app_, options_.output, text) != ReportSaveResult::Written) {
+    if (SaveReportText(app_.messages, options_.output, text) != ReportSaveResult::Written) {
         err_ << "setkeeper-cli: cannot write " << options_.output << Qt::endl;
         return kExitUsage;
     }
