@@ -1,5 +1,6 @@
 #include "EditorFormSetup.h"
 
+#include "app/Definitions.h"
 #include "app/MessageFile.h"
 #include "files/DefinitionFile.h"
 #include "values/Lookup.h"

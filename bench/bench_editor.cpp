@@ -6,6 +6,7 @@
 //   bench_editor [data-dir] [rounds]
 
 #include "app/AppContext.h"
+#include "app/Definitions.h"
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
@@ -60,23 +61,24 @@ int main(int argc, char** argv) {
     app.current().DataState = kTrue16;
 
     HeadlessSurface form;
-    LoadEditorForm(app, form);
+    LoadEditorForm(app.editorContext(), form);
     std::printf("form: %d text fields, %d lists, %d labels; table: %d parameters\n",
                 form.count(ControlArray::Text1), form.count(ControlArray::Combo1),
                 form.count(ControlArray::Block1Para), app.current().LastIndex + 1);
 
-    report("activation (populate + refresh rows)", rounds, [&](int) { ActivateEditor(app, form); });
+    report("activation (populate + refresh rows)", rounds,
+           [&](int) { ActivateEditor(app.editorContext(), form); });
 
     const ControlRef pass = firstText(form, QStringLiteral("PASS"));
     report("text check of PASS with its refresh", rounds, [&](int i) {
         form.setText(pass, QString::number(i % 2 ? 1234 : 0));
-        CheckTextEdit(app, form, pass);
+        CheckTextEdit(app.editorContext(), form, pass);
     });
 
     const ControlRef top = firstText(form, QStringLiteral(":PVF"));
     report("text check of :PVF (range re-read)", rounds, [&](int i) {
         form.setText(top, i % 2 ? QStringLiteral("800.0") : QStringLiteral("400.0"));
-        CheckTextEdit(app, form, top);
+        CheckTextEdit(app.editorContext(), form, top);
     });
     return 0;
 }

@@ -5,6 +5,7 @@
 //   bench_report [data-dir]
 
 #include "app/AppContext.h"
+#include "app/Definitions.h"
 #include "comm/Clock.h"
 #include "files/DefinitionFile.h"
 #include "report/Report.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         while (line.size() < kb * 1024) line += unit;
         QElapsedTimer timer;
         timer.start();
-        const QString filled = FillReportLine(app, line, stamp);
+        const QString filled = FillReportLine(app.current(), line, stamp);
         const qint64 ns = timer.nsecsElapsed();
         std::printf("line of %4d kB, %6lld fields: %9.2f ms (%lld characters out)\n", kb,
                     static_cast<long long>(line.count(QLatin1Char('"')) / 2), ns / 1e6,

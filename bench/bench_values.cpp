@@ -5,6 +5,7 @@
 //   bench_values [data-dir] [rounds]
 
 #include "app/AppContext.h"
+#include "app/Definitions.h"
 #include "comm/Clock.h"
 #include "files/DefinitionFile.h"
 #include "values/Codec.h"
@@ -84,7 +85,7 @@ void run(AppContext& app, const char* label, int rounds) {
     timer.start();
     for (int r = 0; r < rounds; ++r)
         for (int i = 0; i < count; ++i) {
-            texts[static_cast<std::size_t>(i)] = FormatParamValue(app, i);
+            texts[static_cast<std::size_t>(i)] = FormatParamValue(app.current(), i);
             sink = sink + texts[static_cast<std::size_t>(i)].size();
         }
     const qint64 formatNs = timer.nsecsElapsed();
@@ -92,7 +93,7 @@ void run(AppContext& app, const char* label, int rounds) {
     timer.restart();
     for (int r = 0; r < rounds; ++r)
         for (int i = 0; i < count; ++i)
-            sink = sink + ParseParamValue(app, texts[static_cast<std::size_t>(i)], i);
+            sink = sink + ParseParamValue(app.current(), texts[static_cast<std::size_t>(i)], i).value;
     const qint64 parseNs = timer.nsecsElapsed();
 
     const double n = double(rounds) * count;

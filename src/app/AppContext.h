@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "comm/CommState.h"
+#include "editor/EditorContext.h"
 #include "editor/EditorState.h"
 #include "files/MessageNumbers.h"
 #include "files/Messages.h"
@@ -14,20 +15,20 @@
 namespace wnk {
 
 class Clock;
-namespace editor {
-class EditorSurface;
-}
 
-// What the core asks of the main window while it works.
-class WindowHooks {
+// Passes each call on to the hooks the window set (none by default), so that a
+// context built once keeps reaching the window of the moment.
+class WindowRelay final : public WindowHooks {
 public:
-    virtual ~WindowHooks() = default;
-    virtual void setMainWindowEnabled(bool) {}
-    virtual void setWaitCursor(bool) {}
-    // Keeps the main window above other windows (during a download) or releases it.
-    virtual void setMainWindowTopmost(bool) {}
-    // Gives the keyboard focus back to a form after a command (the parameter editor).
-    virtual void focusForm(const editor::EditorSurface&) {}
+    void setTarget(WindowHooks* hooks) { target_ = hooks ? hooks : &none_; }
+    void setMainWindowEnabled(bool on) override { target_->setMainWindowEnabled(on); }
+    void setWaitCursor(bool on) override { target_->setWaitCursor(on); }
+    void setMainWindowTopmost(bool on) override { target_->setMainWindowTopmost(on); }
+    void focusForm(const editor::EditorSurface& form) override { target_->focusForm(form); }
+
+private:
+    WindowHooks none_;
+    WindowHooks* target_ = &none_;
 };
 
 // The one application object: it owns every piece of process-wide state, so that
@@ -52,8 +53,10 @@ public:
 
     UserAnswers& answers() { return messages.answers(); }
     Clock& clock() { return *clock_; }
-    WindowHooks& window() { return *window_; }
-    void setWindowHooks(WindowHooks* hooks) { window_ = hooks ? hooks : &noWindow_; }
+    WindowHooks& window() { return window_; }
+    void setWindowHooks(WindowHooks* hooks) { window_.setTarget(hooks); }
+    // What the parameter editor works on: these same objects.
+    EditorContext& editorContext() { return editorContext_; }
     void setAnswers(UserAnswers& answers) { messages.setAnswers(answers); }
 
     int showMessage(int n, Buttons buttons = Buttons::Ok, Icon icon = Icon::None) {
@@ -74,14 +77,8 @@ public:
 private:
     Stations stations_;
     Clock* clock_;
-    WindowHooks noWindow_;
-    WindowHooks* window_ = &noWindow_;
+    WindowRelay window_;
+    EditorContext editorContext_;
 };
-
-// The value codec on the current station, keeping its last limit check in
-// app.values (LimitFlag, LimitedValue) for the callers that read it after the call.
-int32_t ClampToLimits(AppContext& app, int32_t x, int32_t high, int32_t low);
-QString FormatParamValue(AppContext& app, int index);
-int32_t ParseParamValue(AppContext& app, const QString& text, int index);
 
 } // namespace wnk

@@ -1,9 +1,9 @@
 #include "app/StartupSequence.h"
 
 #include "app/AppContext.h"
+#include "app/Definitions.h"
 #include "app/MessageFile.h"
 #include "comm/Clock.h"
-#include "files/DefinitionFile.h"
 #include "model/Version.h"
 
 #include <QDir>
@@ -23,7 +23,7 @@ bool RunStartup(AppContext& app, StartupDialogs& dialogs, const QString& appDir)
     s.VersionText = BuildVersionText();
     app.stations().CurrentStation = 0;
     ClearStationTable(app.stations().table());
-    s.CommParamIndexes.fill(-1);
+    app.editor.CommParamIndexes.fill(-1);
     s.AppDir = appDir;
     s.DefinitionsLoaded = false;
     s.MessageFileFailed = false;

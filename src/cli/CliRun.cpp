@@ -1,13 +1,13 @@
 #include "cli/CliRun.h"
 
+#include "app/Definitions.h"
 #include "app/LinkSettings.h"
 #include "app/MessageFile.h"
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
+#include "editor/ParameterSetForm.h"
 #include "files/DataFolder.h"
-#include "files/DefinitionFile.h"
-#include "files/ParameterSetFile.h"
 #include "report/Report.h"
 #include "sim/BuiltInLine.h"
 #include "transfer/MultiDownload.h"
@@ -200,8 +200,8 @@ int CliRun::connectWithoutController() {
 }
 
 void CliRun::openEditor() {
-    editor::LoadEditorForm(app_, form_);
-    editor::ActivateEditor(app_, form_);
+    editor::LoadEditorForm(app_.editorContext(), form_);
+    editor::ActivateEditor(app_.editorContext(), form_);
 }
 
 int CliRun::identify() {
@@ -220,7 +220,7 @@ int CliRun::uploadIntoEditor() {
 
 int CliRun::loadIntoEditor(const QString& file) {
     answers_.clear();
-    LoadParameterSet(app_, form_, [&file](const FileNameRequest&) { return file; });
+    editor::LoadParameterSet(app_.editorContext(), form_, [&file](const FileNameRequest&) { return file; });
     if (answers_.wasShown(msg::ReadFailed) || answers_.wasShown(msg::FileNotFound)) {
         err_ << "setkeeper-cli: cannot read " << file << Qt::endl;
         return kExitUsage;
@@ -231,7 +231,8 @@ int CliRun::loadIntoEditor(const QString& file) {
 int CliRun::upload() {
     if (const int code = uploadIntoEditor(); code >= 0) return code;
     answers_.clear();
-    SaveParameterSet(app_, form_, [this](const FileNameRequest&) { return options_.file; });
+    editor::SaveParameterSet(app_.editorContext(), form_,
+                             [this](const FileNameRequest&) { return options_.file; });
     if (answers_.wasShown(msg::SaveFailed)) {
         err_ << "setkeeper-cli: cannot write " << options_.file << Qt::endl;
         return kExitUsage;
@@ -273,13 +274,14 @@ int CliRun::report() {
         return code;
     }
     // As the editor's Ctrl+Alt: the adjustment page, and with it the adjustment template.
-    if (options_.adjust) editor::ApplyModifierKeys(app_, form_, false, true, true);
+    if (options_.adjust) editor::ApplyModifierKeys(app_.editorContext(), form_, false, true, true);
     answers_.clear();
-    const QString text = BuildReport(app_, app_.editor.AdjustMode);
+    const QString text = BuildReport(
+        app_.current(), ReportTemplatePath(app_.settings.AppDir, app_.editor.AdjustMode), app_.messages);
     // A missing template (message 20) or one that cannot be read (message 2).
     if (!answers_.shown().isEmpty()) {
         err_ << "setkeeper-cli: cannot read the report template "
-             << ReportTemplatePath(app_, app_.editor.AdjustMode) << Qt::endl;
+             << ReportTemplatePath(app_.settings.AppDir, app_.editor.AdjustMode) << Qt::endl;
         return kExitUsage;
     }
     if (options_.output.isEmpty()) {
@@ -287,7 +289,7 @@ int CliRun::report() {
         out_ << text << Qt::flush;
         return kExitDone;
     }
-    if (SaveReportText(app_, options_.output, text) != ReportSaveResult::Written) {
+    if (SaveReportText(app_.messages, options_.output, text) != ReportSaveResult::Written) {
         err_ << "setkeeper-cli: cannot write " << options_.output << Qt::endl;
         return kExitUsage;
     }
@@ -302,7 +304,7 @@ int CliRun::show() {
         const ParamRecord& param = station.Params[static_cast<std::size_t>(p)];
         const QString code = param.Code.trimmedQString();
         const QString name = param.Name.trimmedQString().trimmed();
-        const QString text = FormatParamValue(app_, p);
+        const QString text = FormatParamValue(station, p);
         if (options_.json) {
             rows.append(QJsonObject{{QStringLiteral("index"), p},
                                     {QStringLiteral("code"), code},
@@ -344,7 +346,7 @@ int CliRun::multi() {
     records.append(edited);
     for (int n : records) {
         SelectStation(app_, QString::number(n), false);
-        editor::ActivateEditor(app_, form_);
+        editor::ActivateEditor(app_.editorContext(), form_);
         if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
     }
 

@@ -1,6 +1,6 @@
 #include "editor/EditorActions.h"
 
-#include "app/AppContext.h"
+#include "editor/EditorContext.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
 #include "editor/EditorSupport.h"
@@ -27,39 +27,38 @@ bool reachedByEnter(const EditorSurface& form, ControlRef c) {
 
 } // namespace
 
-void LoadEditorForm(AppContext& app, EditorSurface& form) {
+void LoadEditorForm(EditorContext& ctx, EditorSurface& form) {
     form.setPageVisible(kAdjustPage, false);
     const ControlRef com{ControlArray::Combo1, kCommListIndex};
     for (const char* item : {"0:Odd", "1:Even", "2:NO"}) form.addListItem(com, QString::fromLatin1(item));
     QString caption = QStringLiteral("Parameter setting");
-    if (app.settings.ModbusMode)
-        caption += QStringLiteral("(Station No.=%1)").arg(app.stations().CurrentStation + 1);
+    if (ctx.ModbusMode) caption += QStringLiteral("(Station No.=%1)").arg(ctx.stations.CurrentStation + 1);
     form.setCaption(caption);
     form.setText({ControlArray::PilcT, 1}, QStringLiteral("Serial No."));
     ForEach(form, ControlArray::Combo1, [&](ControlRef c) { form.setListIndex(c, 0); });
-    if (app.settings.ModbusMode) {
+    if (ctx.ModbusMode) {
         form.setToolTip({ControlArray::Frame2, kCommFrame},
                         QStringLiteral("You cannot chane the station No. and Parity when you are in MODBUS "
                                        "communication mode."));
-        DisableCommControls(app, form);
+        DisableCommControls(ctx, form);
     }
 }
 
-void ActivateEditor(AppContext& app, EditorSurface& form) {
+void ActivateEditor(EditorContext& ctx, EditorSurface& form) {
     // No control takes input while it is half filled.
     form.setFormEnabled(false);
-    PopulateEditor(app, form);
-    RefreshRows(app, form);
+    PopulateEditor(ctx, form);
+    RefreshRows(ctx, form);
     form.setFormEnabled(true);
 }
 
-std::optional<QChar> FilterEditorKey(AppContext& app, const EditorSurface& form, ControlRef control,
+std::optional<QChar> FilterEditorKey(EditorContext& ctx, const EditorSurface& form, ControlRef control,
                                      QChar typed) {
     if (typed == kBackspace) return typed;
     const char16_t ch = typed.unicode();
     const bool digit = ch >= u'0' && ch <= u'9';
-    const int p = FindParamByCode(app.current(), CodeOf(form.tag(control)).view());
-    if (IsKnown(app, p) && Param(app, p).DataType == 8) {
+    const int p = FindParamByCode(ctx.current(), CodeOf(form.tag(control)).view());
+    if (IsKnown(ctx, p) && Param(ctx, p).DataType == 8) {
         if (digit || (ch >= u'A' && ch <= u'F')) return typed;
         if (ch >= u'a' && ch <= u'f') return QChar(static_cast<char16_t>(ch - u'a' + u'A'));
         return std::nullopt;
@@ -107,24 +106,24 @@ bool MoveFocusOnEnter(EditorSurface& form) {
     return true;
 }
 
-bool ApplyModifierKeys(AppContext& app, EditorSurface& form, bool shift, bool control, bool alt) {
+bool ApplyModifierKeys(EditorContext& ctx, EditorSurface& form, bool shift, bool control, bool alt) {
     if (shift && control && !alt) {
         form.setPageVisible(kAdjustPage, false);
-        app.editor.AdjustMode = false;
+        ctx.editor.AdjustMode = false;
         return true;
     }
     if (control && alt && !shift) {
         form.setPageVisible(kAdjustPage, true);
-        app.editor.AdjustMode = true;
+        ctx.editor.AdjustMode = true;
         return true;
     }
     return false;
 }
 
-void ToggleMask(AppContext& app, EditorSurface& form, int label) {
+void ToggleMask(EditorContext& ctx, EditorSurface& form, int label) {
     const ControlRef clicked{ControlArray::Block1Para, label};
     if (!form.exists(clicked)) return;
-    StationRecord& s = app.current();
+    StationRecord& s = ctx.current();
     const int p = FindParamByCode(s, CodeOf(form.tag(clicked)).view());
     const bool known = IsParamIndex(s, p);
     const int w = known ? s.Params[static_cast<std::size_t>(p)].MaskWordIndex : 0;
@@ -152,7 +151,7 @@ void ToggleMask(AppContext& app, EditorSurface& form, int label) {
         }
     }
     if (rows.empty()) rows.push_back(label);
-    app.editor.MaskToggleRows = rows;
+    ctx.editor.MaskToggleRows = rows;
 
     const bool showAll = ShowAllRows(s);
     const bool bitSet =
@@ -164,12 +163,12 @@ void ToggleMask(AppContext& app, EditorSurface& form, int label) {
 
     const int last = rows.back();
     if (showAll) {
-        app.showMessage(msg::MaskSwitchedOff);
+        ctx.messages.showMessage(msg::MaskSwitchedOff);
         SetRowAvailability(form, last, true);
         return;
     }
     if (!hasBit) {
-        app.showMessage(msg::NoMaskBit);
+        ctx.messages.showMessage(msg::NoMaskBit);
         SetRowAvailability(form, last, true);
         return;
     }
@@ -179,8 +178,8 @@ void ToggleMask(AppContext& app, EditorSurface& form, int label) {
     const int dp = FindParamByCode(s, CodeOf(dpCode).view());
     if (IsParamIndex(s, dp)) {
         s.Params[static_cast<std::size_t>(dp)].Value = word;
-        RefreshParamMarks(app, form, dp);
-        const QString text = FormatParamValue(app, dp);
+        RefreshParamMarks(ctx, form, dp);
+        const QString text = FormatParamValue(ctx.current(), dp);
         ForEach(form, ControlArray::Text1, [&](ControlRef c) {
             if (form.tag(c) == dpCode) form.setText(c, text);
         });
@@ -188,29 +187,29 @@ void ToggleMask(AppContext& app, EditorSurface& form, int label) {
     SetRowAvailability(form, last, bitSet);
 }
 
-void CommitActiveEdit(AppContext& app, EditorSurface& form) {
+void CommitActiveEdit(EditorContext& ctx, EditorSurface& form) {
     if (form.formTag() != kEditorFormTag) return;
     const auto active = form.activeControl();
     if (!active) return;
     switch (active->array) {
     case ControlArray::Text1:
-        CheckTextEdit(app, form, *active);
+        CheckTextEdit(ctx, form, *active);
         break;
     case ControlArray::TimeH:
     case ControlArray::TimeM:
-        CheckTimeEdit(app, form, *active, active->index);
+        CheckTimeEdit(ctx, form, *active, active->index);
         break;
     case ControlArray::Combo1:
-        CheckListEdit(app, form, *active);
+        CheckListEdit(ctx, form, *active);
         break;
     default:
         break;
     }
 }
 
-bool HasUnwrittenEdits(AppContext& app, EditorSurface& form) {
-    if (!HasChangedValues(app, form)) return false; // commits the editor
-    const StationRecord& s = app.current();
+bool HasUnwrittenEdits(EditorContext& ctx, EditorSurface& form) {
+    if (!HasChangedValues(ctx, form)) return false; // commits the editor
+    const StationRecord& s = ctx.current();
     if (s.DataState != kFalse16) return true;
     for (int i = 0; i < s.paramLimit(); ++i) {
         const ParamRecord& p = s.Params[static_cast<std::size_t>(i)];

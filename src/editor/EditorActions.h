@@ -13,7 +13,7 @@
 #include <optional>
 
 namespace wnk {
-class AppContext;
+struct EditorContext;
 }
 
 namespace wnk::editor {
@@ -23,15 +23,15 @@ constexpr QChar kBackspace = QChar(8);
 // Once, when the window is created: page 13 hidden, the :COM list's three extra
 // items, the caption, "Serial No.", every list on its first item, and in MODBUS
 // mode the communication frame's tool tip and its controls disabled.
-void LoadEditorForm(AppContext& app, EditorSurface& form);
+void LoadEditorForm(EditorContext& ctx, EditorSurface& form);
 
 // Each time the window becomes active: disabled, populated, rows refreshed, enabled.
-void ActivateEditor(AppContext& app, EditorSurface& form);
+void ActivateEditor(EditorContext& ctx, EditorSurface& form);
 
 // The character a key press in a text field (Text1, Time_h, Time_m) becomes, or
 // nothing when it is swallowed. Hexadecimal words (DataType 8) take 0-9, a-f (as
 // capitals), A-F; other fields 0-9, "." and "-"; backspace always passes.
-std::optional<QChar> FilterEditorKey(AppContext& app, const EditorSurface& form, ControlRef control,
+std::optional<QChar> FilterEditorKey(EditorContext& ctx, const EditorSurface& form, ControlRef control,
                                      QChar typed);
 
 // The control Enter moves to: among the visible, enabled text fields and lists and
@@ -44,22 +44,22 @@ bool MoveFocusOnEnter(EditorSurface& form);
 // The modifier keys held with a key press: exactly Ctrl+Shift hides the adjustment
 // page and clears AdjustMode, exactly Ctrl+Alt shows it and sets AdjustMode. True
 // when one of them applied.
-bool ApplyModifierKeys(AppContext& app, EditorSurface& form, bool shift, bool control, bool alt);
+bool ApplyModifierKeys(EditorContext& ctx, EditorSurface& form, bool shift, bool control, bool alt);
 
 // A click on code label row: toggles the display-mask bit of its parameter (and
 // recolours every row sharing that bit), or tells why it cannot (messages 16, 17).
 // The collected rows are kept in EditorState::MaskToggleRows.
-void ToggleMask(AppContext& app, EditorSurface& form, int label);
+void ToggleMask(EditorContext& ctx, EditorSurface& form, int label);
 
 // Before a main-window command: runs the check that the focus loss of the active
 // control would run (text, time or list). Only for the editor ("Form1").
-void CommitActiveEdit(AppContext& app, EditorSurface& form);
+void CommitActiveEdit(EditorContext& ctx, EditorSurface& form);
 
 // Before the program ends: true when the editor holds edits that the controller
 // does not have (a marked value that differs from the one read). With nothing read
 // from the controller (DataState False) a value counts only where it also differs
 // from its definition's default: a set that was only looked at holds no edit.
-bool HasUnwrittenEdits(AppContext& app, EditorSurface& form);
+bool HasUnwrittenEdits(EditorContext& ctx, EditorSurface& form);
 
 // The close box: the window stays; the main window's Form1Tag_QueryUnload runs.
 // Returns false: the close is refused.

@@ -1,6 +1,6 @@
 #include "editor/EditorPopulation.h"
 
-#include "app/AppContext.h"
+#include "editor/EditorContext.h"
 #include "editor/EditorRules.h"
 #include "editor/EditorSupport.h"
 #include "values/Codec.h"
@@ -41,20 +41,20 @@ bool maskAllows(const StationRecord& s, const ParamRecord& p) {
             1u) == 0;
 }
 
-void showTimeParts(AppContext& app, EditorSurface& form, int k, int p) {
-    const int32_t v = Param(app, p).Value;
+void showTimeParts(EditorContext& ctx, EditorSurface& form, int k, int p) {
+    const int32_t v = Param(ctx, p).Value;
     form.setText({ControlArray::TimeH, k}, QString::number(v / 60));
     form.setText({ControlArray::TimeM, k}, QString::number(v % 60));
 }
 
-int askLimited(AppContext& app, int message) {
-    return app.showMessage(message, Buttons::YesNo);
+int askLimited(EditorContext& ctx, int message) {
+    return ctx.messages.showMessage(message, Buttons::YesNo);
 }
 
 } // namespace
 
-void ReloadKeySettings(AppContext& app) {
-    StationRecord& s = app.current();
+void ReloadKeySettings(EditorContext& ctx) {
+    StationRecord& s = ctx.current();
     copyByName(s, "INPUT_TYPE", s.KeyInputType);
     int32_t d = s.KeyDecimalPoint;
     if (copyByName(s, "DP_POS", d)) {
@@ -78,37 +78,37 @@ void ReloadKeySettings(AppContext& app) {
     copyByName(s, "AO_SCAL_BS_SPN+2", s.KeyAoHigh);
 }
 
-void PopulateEditor(AppContext& app, EditorSurface& form) {
-    ReloadKeySettings(app);
-    const CodeIndex codes(app.current());
+void PopulateEditor(EditorContext& ctx, EditorSurface& form) {
+    ReloadKeySettings(ctx);
+    const CodeIndex codes(ctx.current());
 
     ForEach(form, ControlArray::Text1, [&](ControlRef c) {
         const int p = codes.find(form.tag(c));
-        if (IsKnown(app, p)) form.setText(c, FormatParamValue(app, p));
+        if (IsKnown(ctx, p)) form.setText(c, FormatParamValue(ctx.current(), p));
     });
     if (form.formTag() == kEditorFormTag)
         ForEach(form, ControlArray::TimeH, [&](ControlRef c) {
             const int p = codes.find(form.tag(c));
-            if (IsKnown(app, p)) showTimeParts(app, form, c.index, p);
+            if (IsKnown(ctx, p)) showTimeParts(ctx, form, c.index, p);
         });
     ForEach(form, ControlArray::Combo1,
-            [&](ControlRef c) { ShowListValueAt(app, form, c, codes.find(form.tag(c))); });
+            [&](ControlRef c) { ShowListValueAt(ctx, form, c, codes.find(form.tag(c))); });
     ForEach(form, ControlArray::OnButton, [&](ControlRef on) {
         const ControlRef off{ControlArray::OffButton, on.index};
-        if (form.exists(off)) ShowButtonValueAt(app, form, on, off, codes.find(form.tag(on)));
+        if (form.exists(off)) ShowButtonValueAt(ctx, form, on, off, codes.find(form.tag(on)));
     });
     ForEach(form, ControlArray::Pilc, [&](ControlRef c) {
         const int p = codes.find(form.tag(c));
-        if (IsKnown(app, p))
-            form.setText(c, FormatParamValue(app, p));
+        if (IsKnown(ctx, p))
+            form.setText(c, FormatParamValue(ctx.current(), p));
         else
             form.setVisible(c, false);
     });
-    DisableCommControls(app, form);
+    DisableCommControls(ctx, form);
 }
 
-void RefreshRows(AppContext& app, EditorSurface& form) {
-    StationRecord& s = app.current();
+void RefreshRows(EditorContext& ctx, EditorSurface& form) {
+    StationRecord& s = ctx.current();
     for (int i = 0; i < kMaskWordCount; ++i) {
         const int p = FindParamByName(s, "DISP_" + std::to_string(i));
         if (!IsParamIndex(s, p)) {
@@ -122,7 +122,7 @@ void RefreshRows(AppContext& app, EditorSurface& form) {
 
     const CodeIndex codes(s);
     const TagControls controls(form);
-    const auto& comm = app.settings.CommParamIndexes;
+    const auto& comm = ctx.editor.CommParamIndexes;
     ForEach(form, ControlArray::Block1Para, [&](ControlRef label) {
         const int p = codes.find(form.tag(label));
         const bool known = IsParamIndex(s, p);
@@ -141,9 +141,9 @@ void RefreshRows(AppContext& app, EditorSurface& form) {
         } else {
             form.setVisible(mark, false);
         }
-        if (known) RefreshUnits(app, form, p);
+        if (known) RefreshUnits(ctx, form, p);
     });
-    app.settings.CommParamIndexes.fill(-1);
+    ctx.editor.CommParamIndexes.fill(-1);
 }
 
 void SetRowAvailability(EditorSurface& form, int label, bool available) {
@@ -177,21 +177,21 @@ void detail::SetRowAvailability(EditorSurface& form, int label, bool available, 
         });
 }
 
-void RefreshParamMarks(AppContext& app, EditorSurface& form, int p) {
-    if (!IsKnown(app, p)) return;
-    const StationRecord& s = app.current();
-    const ParamRecord& param = Param(app, p);
+void RefreshParamMarks(EditorContext& ctx, EditorSurface& form, int p) {
+    if (!IsKnown(ctx, p)) return;
+    const StationRecord& s = ctx.current();
+    const ParamRecord& param = Param(ctx, p);
     if (isSet(s.DataState))
         ForEach(form, ControlArray::Block1Para, [&](ControlRef label) {
             if (CodeOf(form.tag(label)) == param.Code)
                 form.setVisible({ControlArray::ChangMark, label.index}, param.Value != param.ReadValue);
         });
-    RefreshUnits(app, form, p);
+    RefreshUnits(ctx, form, p);
 }
 
-void RefreshUnits(AppContext& app, EditorSurface& form, int p) {
-    if (!IsKnown(app, p)) return;
-    const ParamRecord& param = Param(app, p);
+void RefreshUnits(EditorContext& ctx, EditorSurface& form, int p) {
+    if (!IsKnown(ctx, p)) return;
+    const ParamRecord& param = Param(ctx, p);
     const std::string_view code = param.Code.view();
     if (code == "TIMU") {
         const bool minutes = param.Value != 0;
@@ -215,99 +215,93 @@ void RefreshUnits(AppContext& app, EditorSurface& form, int p) {
     }
 }
 
-void CheckTextEdit(AppContext& app, EditorSurface& form, ControlRef field) {
+void CheckTextEdit(EditorContext& ctx, EditorSurface& form, ControlRef field) {
     if (!form.isActiveWindow()) return;
-    CheckTextEditNow(app, form, field);
+    CheckTextEditNow(ctx, form, field);
 }
 
-void detail::CheckTextEditNow(AppContext& app, EditorSurface& form, ControlRef field) {
+void detail::CheckTextEditNow(EditorContext& ctx, EditorSurface& form, ControlRef field) {
     const QString tag = form.tag(field);
-    app.values.EditingSvValue = IsSvCode(tag) ? 1 : 0;
-    const int p = FindParamByCode(app.current(), CodeOf(tag).view());
-    if (!IsKnown(app, p)) return; // a field of no parameter stores nothing
-    ParamRecord& param = Param(app, p);
+    ctx.values.EditingSvValue = IsSvCode(tag) ? 1 : 0;
+    const int p = FindParamByCode(ctx.current(), CodeOf(tag).view());
+    if (!IsKnown(ctx, p)) return; // a field of no parameter stores nothing
+    ParamRecord& param = Param(ctx, p);
     const QString text = form.text(field);
     if (!IsParamNumberText(param.DataType, text)) {
-        app.showMessage(msg::NotANumber);
+        ctx.messages.showMessage(msg::NotANumber);
     } else {
-        const bool quietly = app.settings.DownloadActive;
-        int32_t v = ParseParamValue(app, text, p);
-        if (app.values.LimitFlag != 0)
-            v = quietly || askLimited(app, msg::OutsideLimits) == kAnswerYes ? app.values.LimitedValue
-                                                                             : param.Value;
-        v = CrossLimit(app, v, form, field);
-        if (app.values.LimitFlag != 0)
-            v = quietly || askLimited(app, msg::OutsidePartnerLimit) == kAnswerYes ? app.values.LimitedValue
-                                                                                   : param.Value;
+        const bool quietly = ctx.editor.DownloadActive;
+        // A limited value is taken when the user agrees (or during the download),
+        // else the stored one stays.
+        const auto take = [&](LimitResult r, int message) {
+            return r.flag == 0 || quietly || askLimited(ctx, message) == kAnswerYes ? r.value : param.Value;
+        };
+        int32_t v = take(ParseText(ctx, text, p), msg::OutsideLimits);
+        v = take(CrossLimit(ctx, v, form, field), msg::OutsidePartnerLimit);
         param.Value = v;
     }
-    form.setText(field, FormatParamValue(app, p));
+    form.setText(field, FormatParamValue(ctx.current(), p));
     if (form.formTag() == kEditorFormTag) {
-        AfterParamEdit(app, form, p);
-        RefreshParamMarks(app, form, p);
+        AfterParamEdit(ctx, form, p);
+        RefreshParamMarks(ctx, form, p);
     }
 }
 
-void CheckTimeEdit(AppContext& app, EditorSurface& form, ControlRef field, int k) {
+void CheckTimeEdit(EditorContext& ctx, EditorSurface& form, ControlRef field, int k) {
     if (!form.isActiveWindow()) return;
     const ControlRef hoursField{ControlArray::TimeH, k};
     const ControlRef minutesField{ControlArray::TimeM, k};
-    const int p = FindParamByCode(app.current(), CodeOf(form.tag(hoursField)).view());
-    if (!IsKnown(app, p)) return;
-    ParamRecord& param = Param(app, p);
+    const int p = FindParamByCode(ctx.current(), CodeOf(form.tag(hoursField)).view());
+    if (!IsKnown(ctx, p)) return;
+    ParamRecord& param = Param(ctx, p);
     const bool hours = field.array == ControlArray::TimeH;
     const ControlRef own = hours ? hoursField : minutesField;
     const auto showStored = [&] {
         form.setText(own, QString::number(hours ? param.Value / 60 : param.Value % 60));
-        RefreshParamMarks(app, form, p);
+        RefreshParamMarks(ctx, form, p);
     };
 
     const auto typed = ReadDecimalText(form.text(own), true);
     if (!typed) {
-        app.showMessage(msg::NotANumber);
+        ctx.messages.showMessage(msg::NotANumber);
         showStored();
         return;
     }
     const int32_t n = SaturateToInt32(RoundDecimal(*typed, 0, Rounding::HalfEven));
-    int32_t part = 0;
-    int64_t total = 0;
-    if (hours) {
-        part = ClampToLimits(app, n, 99, 0);
-        total = int64_t(WholeNumber(form.text(minutesField))) + 60 * int64_t(part);
-    } else {
-        part = ClampToLimits(app, n, 59, 0);
-        total = int64_t(part) + 60 * int64_t(WholeNumber(form.text(hoursField)));
-    }
-    if (app.values.LimitFlag != 0 && askLimited(app, msg::OutsideLimits) != kAnswerYes) {
+    const LimitResult limited = hours ? LimitTo(n, 99, 0) : LimitTo(n, 59, 0);
+    const int32_t part = limited.value;
+    const int64_t total = hours ? int64_t(WholeNumber(form.text(minutesField))) + 60 * int64_t(part)
+                                : int64_t(part) + 60 * int64_t(WholeNumber(form.text(hoursField)));
+    if (limited.flag != 0 && askLimited(ctx, msg::OutsideLimits) != kAnswerYes) {
         showStored();
         return;
     }
     form.setText(own, QString::number(part));
     param.Value = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
-    RefreshParamMarks(app, form, p);
+    RefreshParamMarks(ctx, form, p);
 }
 
-void CheckListEdit(AppContext& app, EditorSurface& form, ControlRef list) {
+void CheckListEdit(EditorContext& ctx, EditorSurface& form, ControlRef list) {
     if (!form.isActiveWindow()) return;
-    const int p = FindParamByCode(app.current(), CodeOf(form.tag(list)).view());
-    if (!IsKnown(app, p)) return;
-    Param(app, p).Value = form.listIndex(list);
-    AfterParamEdit(app, form, p);
-    RefreshParamMarks(app, form, p);
+    const int p = FindParamByCode(ctx.current(), CodeOf(form.tag(list)).view());
+    if (!IsKnown(ctx, p)) return;
+    Param(ctx, p).Value = form.listIndex(list);
+    AfterParamEdit(ctx, form, p);
+    RefreshParamMarks(ctx, form, p);
 }
 
-void CheckOptionEdit(AppContext& app, EditorSurface& form, ControlRef button) {
-    const int p = FindParamByCode(app.current(), CodeOf(form.tag(button)).view());
-    if (!IsKnown(app, p)) return;
-    Param(app, p).Value = button.array == ControlArray::OnButton ? 1 : 0;
-    AfterParamEdit(app, form, p);
-    RefreshParamMarks(app, form, p);
+void CheckOptionEdit(EditorContext& ctx, EditorSurface& form, ControlRef button) {
+    const int p = FindParamByCode(ctx.current(), CodeOf(form.tag(button)).view());
+    if (!IsKnown(ctx, p)) return;
+    Param(ctx, p).Value = button.array == ControlArray::OnButton ? 1 : 0;
+    AfterParamEdit(ctx, form, p);
+    RefreshParamMarks(ctx, form, p);
 }
 
-void AfterParamEdit(AppContext& app, EditorSurface& form, int p) {
-    if (!IsKnown(app, p)) return;
-    StationRecord& s = app.current();
-    const ParamRecord& param = Param(app, p);
+void AfterParamEdit(EditorContext& ctx, EditorSurface& form, int p) {
+    if (!IsKnown(ctx, p)) return;
+    StationRecord& s = ctx.current();
+    const ParamRecord& param = Param(ctx, p);
     const std::string_view name = param.Name.trimmedRight();
     const int32_t v = param.Value;
 
@@ -328,8 +322,8 @@ void AfterParamEdit(AppContext& app, EditorSurface& form, int p) {
     };
 
     if (name == "DP_POS") {
-        DecimalPointChanged(app, form, p);
-        ReparseRangeValues(app, form);
+        DecimalPointChanged(ctx, form, p);
+        ReparseRangeValues(ctx, form);
     } else if (name == "INPUT_TYPE") {
         const int32_t old = s.KeyInputType;
         s.KeyInputType = v;
@@ -339,26 +333,26 @@ void AfterParamEdit(AppContext& app, EditorSurface& form, int p) {
         if (IsParamIndex(s, dp) && s.Params[static_cast<std::size_t>(dp)].Value == 2 &&
             ((isAnalogueInput(v) && old < kFirstAnalogueInput) ||
              (isAnalogueInput(old) && !isAnalogueInput(v)))) {
-            DecimalPointChanged(app, form, dp);
-            ReparseRangeValues(app, form);
+            DecimalPointChanged(ctx, form, dp);
+            ReparseRangeValues(ctx, form);
         }
     } else if (name.substr(0, 5) == "DISP_") {
-        RefreshRows(app, form);
+        RefreshRows(ctx, form);
     } else {
         for (const Copy& c : copies) {
             if (c.name != name) continue;
             *c.target = v;
-            if (c.reparse) ReparseRangeValues(app, form);
+            if (c.reparse) ReparseRangeValues(ctx, form);
             break;
         }
     }
-    PopulateEditor(app, form);
+    PopulateEditor(ctx, form);
 }
 
-void DecimalPointChanged(AppContext& app, EditorSurface& form, int p) {
-    if (!IsKnown(app, p)) return;
-    StationRecord& s = app.current();
-    int32_t d = Param(app, p).Value;
+void DecimalPointChanged(EditorContext& ctx, EditorSurface& form, int p) {
+    if (!IsKnown(ctx, p)) return;
+    StationRecord& s = ctx.current();
+    int32_t d = Param(ctx, p).Value;
     const bool sensor = s.KeyInputType < kFirstAnalogueInput;
     if (sensor && d == 2) d = 1;
     const auto setWorkRange = [&s](int32_t high, int32_t low) {
@@ -416,31 +410,31 @@ void DecimalPointChanged(AppContext& app, EditorSurface& form, int p) {
     ForEach(form, ControlArray::Text1, [&](ControlRef c) {
         const int q = codes.find(form.tag(c));
         if (IsParamIndex(s, q) && IsRangeDependent(s.Params[static_cast<std::size_t>(q)].DataType))
-            form.setText(c, FormatParamValue(app, q));
+            form.setText(c, FormatParamValue(ctx.current(), q));
     });
 }
 
-void ReparseRangeValues(AppContext& app, EditorSurface& form) {
-    StationRecord& s = app.current();
+void ReparseRangeValues(EditorContext& ctx, EditorSurface& form) {
+    StationRecord& s = ctx.current();
     for (const QString& code : {QStringLiteral(":SVH"), QStringLiteral(":SVL")}) {
         const auto field = FirstWithTag(form, ControlArray::Text1, code);
         if (!field) continue;
         const int p = FindParamByCode(s, CodeOf(code).view());
-        if (IsParamIndex(s, p)) Param(app, p).Value = ParseParamValue(app, form.text(*field), p);
+        if (IsParamIndex(s, p)) Param(ctx, p).Value = ParseText(ctx, form.text(*field), p).value;
     }
-    ReloadKeySettings(app);
+    ReloadKeySettings(ctx);
     const CodeIndex codes(s);
     ForEach(form, ControlArray::Text1, [&](ControlRef c) {
         const int p = codes.find(form.tag(c));
         if (IsParamIndex(s, p) && IsRangeDependent(s.Params[static_cast<std::size_t>(p)].DataType))
-            Param(app, p).Value = ParseParamValue(app, form.text(c), p);
+            Param(ctx, p).Value = ParseText(ctx, form.text(c), p).value;
     });
-    PopulateEditor(app, form);
-    RefreshRows(app, form);
+    PopulateEditor(ctx, form);
+    RefreshRows(ctx, form);
 }
 
-void detail::DisableCommControls(AppContext& app, EditorSurface& form) {
-    if (!app.settings.ModbusMode) return;
+void detail::DisableCommControls(EditorContext& ctx, EditorSurface& form) {
+    if (!ctx.ModbusMode) return;
     // The link the editor talks over is not to be changed from it.
     if (const auto c = FirstWithTag(form, ControlArray::Text1, QStringLiteral("STNO")))
         form.setEnabled(*c, false);

@@ -1,6 +1,6 @@
 #include "editor/EditorRules.h"
 
-#include "app/AppContext.h"
+#include "editor/EditorContext.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorSupport.h"
 #include "values/Codec.h"
@@ -23,10 +23,10 @@ QString rangeText(int32_t d) {
 }
 
 // Parses the text of field into the cache field when its code is in the table.
-void parseInto(AppContext& app, const CodeIndex& codes, const EditorSurface& form, ControlRef field,
+void parseInto(EditorContext& ctx, const CodeIndex& codes, const EditorSurface& form, ControlRef field,
                int32_t& target) {
     const int p = codes.find(form.tag(field));
-    if (IsKnown(app, p)) target = ParseParamValue(app, form.text(field), p);
+    if (IsKnown(ctx, p)) target = ParseText(ctx, form.text(field), p).value;
 }
 
 struct Pair {
@@ -43,35 +43,38 @@ constexpr Pair kPairs[] = {
     {":AOL", &StationRecord::KeyAoHigh, true},    {":AOH", &StationRecord::KeyAoLow, false},
 };
 
-void reportLimited(AppContext& app, EditorSurface& form, int p, LimitErrorEntry entry) {
-    app.editor.LimitErrorIndexes[static_cast<std::size_t>(app.currentIndex())].append(entry);
-    AppendLimitError(app, Param(app, p).Code.trimmedQString(), app.message(msg::LimitedValue), form);
+void reportLimited(EditorContext& ctx, EditorSurface& form, int p, LimitErrorEntry entry) {
+    ctx.editor.LimitErrorIndexes[static_cast<std::size_t>(ctx.stations.currentIndex())].append(entry);
+    AppendLimitError(ctx, Param(ctx, p).Code.trimmedQString(), ctx.messages.message(msg::LimitedValue), form);
 }
 
-void commitBox(AppContext& app, EditorSurface& form, const CodeIndex& codes, ControlRef box, bool quiet) {
+void commitBox(EditorContext& ctx, EditorSurface& form, const CodeIndex& codes, ControlRef box, bool quiet) {
     const QString tag = form.tag(box);
     const int p = codes.find(tag);
-    app.values.EditingSvValue = IsSvCode(tag) ? 1 : 0;
-    if (!IsKnown(app, p)) return;
-    ParamRecord& param = Param(app, p);
+    ctx.values.EditingSvValue = IsSvCode(tag) ? 1 : 0;
+    if (!IsKnown(ctx, p)) return;
+    ParamRecord& param = Param(ctx, p);
+    bool limited = false;
     if (box.array == ControlArray::Text1) {
-        param.Value = ParseParamValue(app, form.text(box), p);
+        const LimitResult r = ParseText(ctx, form.text(box), p);
+        param.Value = r.value;
+        limited = r.flag != 0;
     } else {
         // An hour box is stored as typed; its limits only decide the report.
         const int64_t total = int64_t(WholeNumber(form.text(box))) * 60 +
                               WholeNumber(form.text({ControlArray::TimeM, box.index}));
         param.Value = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
-        ClampToLimits(app, param.Value, param.HighLimit, param.LowLimit);
+        limited = LimitTo(param.Value, param.HighLimit, param.LowLimit).flag != 0;
     }
     // A disabled control (the link settings in MODBUS mode) is never written:
     // neither marked nor reported.
     if (quiet || !form.isEnabled(box)) return;
-    if (app.values.LimitFlag == 0) {
+    if (!limited) {
         param.ChangeMark = kTrue16;
     } else {
         const auto kind =
             box.array == ControlArray::Text1 ? LimitEntryKind::TextBox : LimitEntryKind::HourBox;
-        reportLimited(app, form, p, LimitErrorEntry{kind, static_cast<int16_t>(box.index)});
+        reportLimited(ctx, form, p, LimitErrorEntry{kind, static_cast<int16_t>(box.index)});
     }
 }
 
@@ -85,8 +88,8 @@ bool IsSvCode(QStringView tag) {
     return false;
 }
 
-void RefreshKeySettings(AppContext& app, EditorSurface& form) {
-    StationRecord& s = app.current();
+void RefreshKeySettings(EditorContext& ctx, EditorSurface& form) {
+    StationRecord& s = ctx.current();
     const CodeIndex codes(s);
 
     int32_t d = 0;
@@ -107,11 +110,11 @@ void RefreshKeySettings(AppContext& app, EditorSurface& form) {
         if (!form.exists(c)) continue;
         const QString tag = form.tag(c);
         if (tag == u":PVB") {
-            parseInto(app, codes, form, c, s.KeyRangeLow);
+            parseInto(ctx, codes, form, c, s.KeyRangeLow);
             form.setToolTip(c, range);
             low = true;
         } else if (tag == u":PVF") {
-            parseInto(app, codes, form, c, s.KeyRangeHigh);
+            parseInto(ctx, codes, form, c, s.KeyRangeHigh);
             form.setToolTip(c, range);
             high = true;
         }
@@ -132,7 +135,7 @@ void RefreshKeySettings(AppContext& app, EditorSurface& form) {
             target = &s.KeyOut2Low;
         else if (tag == u"PHC2")
             target = &s.KeyOut2High;
-        if (target) parseInto(app, codes, form, c, *target);
+        if (target) parseInto(ctx, codes, form, c, *target);
     });
 
     // The SV limits and alarm types last: their parses use the range set above.
@@ -146,56 +149,49 @@ void RefreshKeySettings(AppContext& app, EditorSurface& form) {
         else if (tag.size() == 4 && tag.startsWith(u"DO") && tag.endsWith(u'T') && tag[2] >= u'1' &&
                  tag[2] <= u'5')
             target = &s.KeyAlarmType[static_cast<std::size_t>(tag[2].unicode() - u'0')];
-        if (target) parseInto(app, codes, form, c, *target);
+        if (target) parseInto(ctx, codes, form, c, *target);
     });
 }
 
-int32_t CrossLimit(AppContext& app, int32_t value, const EditorSurface& form, ControlRef control) {
+LimitResult CrossLimit(EditorContext& ctx, int32_t value, const EditorSurface& form, ControlRef control) {
     const QString tag = form.tag(control);
-    const StationRecord& s = app.current();
-    app.values.LimitFlag = 0;
+    const StationRecord& s = ctx.current();
     for (const Pair& pair : kPairs) {
         if (tag != QLatin1String(pair.code)) continue;
         const int32_t partner = s.*pair.partner;
-        if (pair.lower && value > partner) {
-            value = partner;
-            app.values.LimitFlag = 1;
-        } else if (!pair.lower && value < partner) {
-            value = partner;
-            app.values.LimitFlag = 2;
-        }
+        if (pair.lower && value > partner) return {partner, 1};
+        if (!pair.lower && value < partner) return {partner, 2};
         break;
     }
-    app.values.LimitedValue = value;
-    return value;
+    return {value, 0};
 }
 
-void CommitEditor(AppContext& app, EditorSurface& form, bool quiet) {
+void CommitEditor(EditorContext& ctx, EditorSurface& form, bool quiet) {
     const bool editor = form.formTag() == kEditorFormTag;
-    if (editor) RefreshKeySettings(app, form);
-    const CodeIndex codes(app.current());
+    if (editor) RefreshKeySettings(ctx, form);
+    const CodeIndex codes(ctx.current());
 
     ForEach(form, ControlArray::Text1, [&](ControlRef c) {
-        if (form.isVisible(c)) commitBox(app, form, codes, c, quiet);
+        if (form.isVisible(c)) commitBox(ctx, form, codes, c, quiet);
     });
     if (editor)
         ForEach(form, ControlArray::TimeH, [&](ControlRef c) {
-            if (form.isVisible(c)) commitBox(app, form, codes, c, quiet);
+            if (form.isVisible(c)) commitBox(ctx, form, codes, c, quiet);
         });
-    app.values.EditingSvValue = 0;
+    ctx.values.EditingSvValue = 0;
 
     ForEach(form, ControlArray::Combo1, [&](ControlRef c) {
         if (!form.isVisible(c)) return;
         const int p = codes.find(form.tag(c));
-        if (!IsKnown(app, p)) return;
-        ParamRecord& param = Param(app, p);
+        if (!IsKnown(ctx, p)) return;
+        ParamRecord& param = Param(ctx, p);
         const int index = form.listIndex(c);
-        ClampToLimits(app, index, param.HighLimit, param.LowLimit);
+        const bool limited = LimitTo(index, param.HighLimit, param.LowLimit).flag != 0;
         // The chosen entry is stored even beyond the limits; the report tells.
         param.Value = index;
         if (quiet || !form.isEnabled(c)) return;
-        if (app.values.LimitFlag != 0)
-            reportLimited(app, form, p, LimitErrorEntry{LimitEntryKind::List, static_cast<int16_t>(c.index)});
+        if (limited)
+            reportLimited(ctx, form, p, LimitErrorEntry{LimitEntryKind::List, static_cast<int16_t>(c.index)});
         else
             param.ChangeMark = kTrue16;
     });
@@ -203,14 +199,15 @@ void CommitEditor(AppContext& app, EditorSurface& form, bool quiet) {
     ForEach(form, ControlArray::OnButton, [&](ControlRef c) {
         if (!form.isVisible(c)) return;
         const int p = codes.find(form.tag(c));
-        if (!IsKnown(app, p)) return;
-        ParamRecord& param = Param(app, p);
+        if (!IsKnown(ctx, p)) return;
+        ParamRecord& param = Param(ctx, p);
         param.Value = form.isChecked(c) ? 1 : 0;
         if (!quiet && form.isEnabled(c)) param.ChangeMark = kTrue16;
     });
 }
 
-void AppendLimitError(AppContext& app, QStringView code, const QString& message, const EditorSurface& form) {
+void AppendLimitError(EditorContext& ctx, QStringView code, const QString& message,
+                      const EditorSurface& form) {
     QString caption = code.toString();
     const int n = form.count(ControlArray::Block1Para);
     for (int i = 0; i < n; ++i) {
@@ -220,21 +217,21 @@ void AppendLimitError(AppContext& app, QStringView code, const QString& message,
             break;
         }
     }
-    app.editor.LimitErrorText += QStringLiteral(" *\"") + caption + message + kCrLf;
-    app.editor.LimitErrorsFound = kTrue16;
+    ctx.editor.LimitErrorText += QStringLiteral(" *\"") + caption + message + kCrLf;
+    ctx.editor.LimitErrorsFound = kTrue16;
 }
 
-void ShowListValue(AppContext& app, EditorSurface& form, ControlRef list) {
-    ShowListValueAt(app, form, list, FindParamByCode(app.current(), CodeOf(form.tag(list)).view()));
+void ShowListValue(EditorContext& ctx, EditorSurface& form, ControlRef list) {
+    ShowListValueAt(ctx, form, list, FindParamByCode(ctx.current(), CodeOf(form.tag(list)).view()));
 }
 
-void ShowButtonValue(AppContext& app, EditorSurface& form, ControlRef on, ControlRef off) {
-    ShowButtonValueAt(app, form, on, off, FindParamByCode(app.current(), CodeOf(form.tag(on)).view()));
+void ShowButtonValue(EditorContext& ctx, EditorSurface& form, ControlRef on, ControlRef off) {
+    ShowButtonValueAt(ctx, form, on, off, FindParamByCode(ctx.current(), CodeOf(form.tag(on)).view()));
 }
 
-bool HasChangedValues(AppContext& app, EditorSurface& form) {
-    CommitEditor(app, form, false);
-    const StationRecord& s = app.current();
+bool HasChangedValues(EditorContext& ctx, EditorSurface& form) {
+    CommitEditor(ctx, form, false);
+    const StationRecord& s = ctx.current();
     for (int i = 0; i < s.paramLimit(); ++i) {
         const ParamRecord& p = s.Params[static_cast<std::size_t>(i)];
         if (p.ChangeMark != 0 && p.Value != p.ReadValue) return true;
@@ -242,8 +239,8 @@ bool HasChangedValues(AppContext& app, EditorSurface& form) {
     return false;
 }
 
-void RevertValues(AppContext& app) {
-    StationRecord& s = app.current();
+void RevertValues(EditorContext& ctx) {
+    StationRecord& s = ctx.current();
     for (int i = 0; i < s.paramLimit(); ++i) {
         ParamRecord& p = s.Params[static_cast<std::size_t>(i)];
         p.Value = p.ReadValue;
@@ -251,74 +248,76 @@ void RevertValues(AppContext& app) {
     }
 }
 
-void ExcludeCommParams(AppContext& app) {
-    if (!app.settings.ModbusMode) return;
+void ExcludeCommParams(EditorContext& ctx) {
+    if (!ctx.ModbusMode) return;
     static const char* const kCodes[] = {"STNO", ":COM", "COM1", ":SCC"};
     const CommParamSlot commSlots[] = {kSlotStno, kSlotCom, kSlotCom1, kSlotScc};
     for (int k = 0; k < 4; ++k) {
-        const int p = FindParamByCode(app.current(), kCodes[k]);
+        const int p = FindParamByCode(ctx.current(), kCodes[k]);
         // A code the table does not hold is left alone.
-        if (!IsKnown(app, p)) continue;
-        Param(app, p).ChangeMark = kFalse16;
-        app.settings.CommParamIndexes[static_cast<std::size_t>(commSlots[k])] = static_cast<int16_t>(p);
+        if (!IsKnown(ctx, p)) continue;
+        Param(ctx, p).ChangeMark = kFalse16;
+        ctx.editor.CommParamIndexes[static_cast<std::size_t>(commSlots[k])] = static_cast<int16_t>(p);
     }
     // The protocol selector is a link setting too: written, it would switch the
     // controller to the other protocol. It has no slot of its own.
-    const int protocol = FindParamByCode(app.current(), "PCOL");
-    if (IsKnown(app, protocol)) Param(app, protocol).ChangeMark = kFalse16;
+    const int protocol = FindParamByCode(ctx.current(), "PCOL");
+    if (IsKnown(ctx, protocol)) Param(ctx, protocol).ChangeMark = kFalse16;
 }
 
-void ResetLimitReport(AppContext& app) {
-    app.editor.LimitErrorsFound = kFalse16;
-    app.editor.LimitErrorText = app.message(msg::LimitReportHead) + kCrLf;
+void ResetLimitReport(EditorContext& ctx) {
+    ctx.editor.LimitErrorsFound = kFalse16;
+    ctx.editor.LimitErrorText = ctx.messages.message(msg::LimitReportHead) + kCrLf;
 }
 
-void ClearLimitErrorIndexes(AppContext& app, int first, int last) {
+void ClearLimitErrorIndexes(EditorContext& ctx, int first, int last) {
     for (int k = std::max(first, 0); k <= std::min(last, kLimitReportStations - 1); ++k)
-        app.editor.LimitErrorIndexes[static_cast<std::size_t>(k)].clear();
+        ctx.editor.LimitErrorIndexes[static_cast<std::size_t>(k)].clear();
 }
 
-void RecheckLimitedValues(AppContext& app, EditorSurface& form) {
+void RecheckLimitedValues(EditorContext& ctx, EditorSurface& form) {
     // The checks below never add entries; a copy keeps the walk independent anyway.
-    const LimitIndexList entries = app.editor.LimitErrorIndexes[static_cast<std::size_t>(app.currentIndex())];
+    const LimitIndexList entries =
+        ctx.editor.LimitErrorIndexes[static_cast<std::size_t>(ctx.stations.currentIndex())];
     for (const LimitErrorEntry& entry : entries) {
         if (entry.kind == LimitEntryKind::TextBox) {
             const ControlRef box{ControlArray::Text1, entry.index};
             // A disabled control is never written, so it is not checked again either.
             if (!form.exists(box) || !form.isEnabled(box)) continue;
-            CheckTextEditNow(app, form, box);
-            const int p = FindParamByCode(app.current(), CodeOf(form.tag(box)).view());
-            if (IsKnown(app, p)) Param(app, p).ChangeMark = kTrue16;
+            CheckTextEditNow(ctx, form, box);
+            const int p = FindParamByCode(ctx.current(), CodeOf(form.tag(box)).view());
+            if (IsKnown(ctx, p)) Param(ctx, p).ChangeMark = kTrue16;
             continue;
         }
         if (entry.kind == LimitEntryKind::List) {
             const ControlRef list{ControlArray::Combo1, entry.index};
             if (!form.exists(list) || !form.isEnabled(list)) continue;
-            const int p = FindParamByCode(app.current(), CodeOf(form.tag(list)).view());
-            if (!IsKnown(app, p)) continue;
+            const int p = FindParamByCode(ctx.current(), CodeOf(form.tag(list)).view());
+            if (!IsKnown(ctx, p)) continue;
             // The table value is limited and the list shows it; it follows as a
             // chosen entry does.
-            ShowListValueAt(app, form, list, p);
-            AfterParamEdit(app, form, p);
-            RefreshParamMarks(app, form, p);
-            Param(app, p).ChangeMark = kTrue16;
+            ShowListValueAt(ctx, form, list, p);
+            AfterParamEdit(ctx, form, p);
+            RefreshParamMarks(ctx, form, p);
+            Param(ctx, p).ChangeMark = kTrue16;
             continue;
         }
         const ControlRef hours{ControlArray::TimeH, entry.index};
         const ControlRef minutes{ControlArray::TimeM, entry.index};
         if (!form.exists(hours) || !form.isEnabled(hours)) continue;
-        const int p = FindParamByCode(app.current(), CodeOf(form.tag(hours)).view());
-        if (!IsKnown(app, p)) continue;
-        ParamRecord& param = Param(app, p);
+        const int p = FindParamByCode(ctx.current(), CodeOf(form.tag(hours)).view());
+        if (!IsKnown(ctx, p)) continue;
+        ParamRecord& param = Param(ctx, p);
         // The accepted time goes out limited, as a text box's value does.
         const int64_t total = int64_t(WholeNumber(form.text(hours))) * 60 + WholeNumber(form.text(minutes));
         const int32_t limited =
-            ClampToLimits(app, static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)),
-                          param.HighLimit, param.LowLimit);
+            LimitTo(static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)), param.HighLimit,
+                    param.LowLimit)
+                .value;
         param.Value = limited;
         form.setText(hours, QString::number(limited / 60));
         form.setText(minutes, QString::number(limited % 60));
-        RefreshParamMarks(app, form, p);
+        RefreshParamMarks(ctx, form, p);
         param.ChangeMark = kTrue16;
     }
 }
@@ -344,21 +343,21 @@ std::optional<RecordTarget> FindRecordTarget(const EditorSurface& form, QStringV
     return pairs;
 }
 
-bool IsFieldText(AppContext& app, const EditorSurface& form, ControlRef field, const QString& text) {
+bool IsFieldText(EditorContext& ctx, const EditorSurface& form, ControlRef field, const QString& text) {
     if (text.trimmed().isEmpty()) return true;
-    const int p = FindParamByCode(app.current(), CodeOf(form.tag(field)).view());
-    if (!IsKnown(app, p)) return true;
+    const int p = FindParamByCode(ctx.current(), CodeOf(form.tag(field)).view());
+    if (!IsKnown(ctx, p)) return true;
     // Hours and minutes are decimal whatever the parameter's kind.
-    const uint8_t dataType = field.array == ControlArray::Text1 ? Param(app, p).DataType : 0;
+    const uint8_t dataType = field.array == ControlArray::Text1 ? Param(ctx, p).DataType : 0;
     return IsParamNumberText(dataType, text);
 }
 
 // ---- internal forms -------------------------------------------------------------
 
-void detail::ShowListValueAt(AppContext& app, EditorSurface& form, ControlRef list, int p) {
-    if (!IsKnown(app, p)) return;
-    ParamRecord& param = Param(app, p);
-    param.Value = ClampToLimits(app, param.Value, param.HighLimit, param.LowLimit);
+void detail::ShowListValueAt(EditorContext& ctx, EditorSurface& form, ControlRef list, int p) {
+    if (!IsKnown(ctx, p)) return;
+    ParamRecord& param = Param(ctx, p);
+    param.Value = LimitTo(param.Value, param.HighLimit, param.LowLimit).value;
     const int items = form.listCount(list);
     int index = param.Value >= items ? items - 1 : param.Value;
     // A negative value (limits below 0) selects nothing rather than an index the list refuses.
@@ -366,9 +365,10 @@ void detail::ShowListValueAt(AppContext& app, EditorSurface& form, ControlRef li
     form.setListIndex(list, index);
 }
 
-void detail::ShowButtonValueAt(AppContext& app, EditorSurface& form, ControlRef on, ControlRef off, int p) {
-    if (!IsKnown(app, p)) return;
-    if (Param(app, p).Value == 0)
+void detail::ShowButtonValueAt(EditorContext& ctx, EditorSurface& form, ControlRef on, ControlRef off,
+                               int p) {
+    if (!IsKnown(ctx, p)) return;
+    if (Param(ctx, p).Value == 0)
         form.setChecked(off, true);
     else
         form.setChecked(on, true);

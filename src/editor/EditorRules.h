@@ -8,6 +8,7 @@
 
 #include "editor/EditorState.h"
 #include "editor/EditorSurface.h"
+#include "values/Codec.h"
 
 #include <QString>
 #include <QStringView>
@@ -17,7 +18,7 @@
 #include <vector>
 
 namespace wnk {
-class AppContext;
+struct EditorContext;
 }
 
 namespace wnk::editor {
@@ -32,50 +33,51 @@ bool IsSvCode(QStringView tag);
 // input type from the lists, then the input range, the output pairs, the SV
 // limits and the alarm types, each parsed with the cache set before it) and puts
 // the range text into the tool tips of the input range boxes.
-void RefreshKeySettings(AppContext& app, EditorSurface& form);
+void RefreshKeySettings(EditorContext& ctx, EditorSurface& form);
 
 // The value after the lower/upper rule of the control's code (":SVL"/":SVH",
-// ":PVB"/":PVF", "PLC1"/"PHC1", "PLC2"/"PHC2", ":AOL"/":AOH"); sets LimitFlag
-// (1 lower setting limited, 2 upper one, 0 unchanged) and LimitedValue.
-int32_t CrossLimit(AppContext& app, int32_t value, const EditorSurface& form, ControlRef control);
+// ":PVB"/":PVF", "PLC1"/"PHC1", "PLC2"/"PHC2", ":AOL"/":AOH"), flagged 1 when the
+// lower setting was limited, 2 the upper one, 0 unchanged.
+LimitResult CrossLimit(EditorContext& ctx, int32_t value, const EditorSurface& form, ControlRef control);
 
 // Stores every shown value into the table (text boxes, hour boxes of the editor,
 // lists, option pairs). Unless quiet, values within their limits are marked for
 // download and limited ones go to the limit report; a disabled control is
 // neither marked nor reported.
-void CommitEditor(AppContext& app, EditorSurface& form, bool quiet);
+void CommitEditor(EditorContext& ctx, EditorSurface& form, bool quiet);
 
 // One line of the limit report: a blank, "*", a double quote, the caption of the
 // code label with that code (or the code), the message, CR LF.
-void AppendLimitError(AppContext& app, QStringView code, const QString& message, const EditorSurface& form);
+void AppendLimitError(EditorContext& ctx, QStringView code, const QString& message,
+                      const EditorSurface& form);
 
 // Puts the parameter's value (corrected to its limits in the table) into the
 // list's selection; a value beyond the items selects the last one.
-void ShowListValue(AppContext& app, EditorSurface& form, ControlRef list);
+void ShowListValue(EditorContext& ctx, EditorSurface& form, ControlRef list);
 // Selects the off-button for value 0, the on-button for any other value.
-void ShowButtonValue(AppContext& app, EditorSurface& form, ControlRef on, ControlRef off);
+void ShowButtonValue(EditorContext& ctx, EditorSurface& form, ControlRef on, ControlRef off);
 
 // Commits (not quiet), then tells whether a marked parameter differs from its
 // uploaded value.
-bool HasChangedValues(AppContext& app, EditorSurface& form);
+bool HasChangedValues(EditorContext& ctx, EditorSurface& form);
 // Every Value back to its ReadValue, every mark cleared.
-void RevertValues(AppContext& app);
+void RevertValues(EditorContext& ctx);
 // In MODBUS mode: unmarks "STNO", ":COM", "COM1", ":SCC" and remembers their
 // indexes in CommParamIndexes, and unmarks the protocol selector "PCOL", so a
 // download never changes the link it runs on.
-void ExcludeCommParams(AppContext& app);
+void ExcludeCommParams(EditorContext& ctx);
 
 // The download's preparation of the report: no error found, the text message 7
 // and a line end.
-void ResetLimitReport(AppContext& app);
+void ResetLimitReport(EditorContext& ctx);
 // Empties the limit lists of station records first..last (bounded to 0..256).
-void ClearLimitErrorIndexes(AppContext& app, int first, int last);
+void ClearLimitErrorIndexes(EditorContext& ctx, int first, int last);
 // The download's second look at every limited control of the current station,
 // each as its own kind, with DownloadActive set by the caller: a text box gets
 // the text-box check, an hour box its time limited to the parameter's limits, a
 // list the limited value as its selection. Each checked parameter is then marked,
 // so that the limited values are written. Disabled controls are passed by.
-void RecheckLimitedValues(AppContext& app, EditorSurface& form);
+void RecheckLimitedValues(EditorContext& ctx, EditorSurface& form);
 
 // Where a record of a parameter set file goes. A logical record (#TRUE#/#FALSE#)
 // belongs to option pairs only; any other value to the first visible text field,
@@ -91,6 +93,6 @@ std::optional<RecordTarget> FindRecordTarget(const EditorSurface& form, QStringV
 // Whether a text read from a parameter set file can stand in a text or time
 // field: blank, or a number as the field's parameter takes it (hexadecimal for
 // DataType 8 text boxes). A field of no known parameter takes any text.
-bool IsFieldText(AppContext& app, const EditorSurface& form, ControlRef field, const QString& text);
+bool IsFieldText(EditorContext& ctx, const EditorSurface& form, ControlRef field, const QString& text);
 
 } // namespace wnk::editor

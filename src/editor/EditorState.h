@@ -1,8 +1,9 @@
 #pragma once
 
 // Process-wide state of the parameter editor: the adjustment mode, the limit
-// report that a commit collects for the download, and the rows of the last mask
-// toggle. Owned by the application object, so every run starts from a fresh one.
+// report that a commit collects for the download, the rows of the last mask
+// toggle, the link parameters a download leaves out and whether a download runs.
+// Owned by the application object, so every run starts from a fresh one.
 
 #include <QString>
 
@@ -57,6 +58,13 @@ struct EditorState {
 
     // Code label rows collected by the last mask toggle.
     std::vector<int> MaskToggleRows;
+
+    // The link parameters a MODBUS download leaves out (STNO, :COM, COM1, :SCC),
+    // -1 for none. The next row refresh leaves their change marks as they are,
+    // then forgets them.
+    std::array<int16_t, 4> CommParamIndexes{-1, -1, -1, -1};
+    // The main window's download command is running.
+    bool DownloadActive = false;
 };
 
 inline bool LimitIndexList::append(LimitErrorEntry entry) {

@@ -1,6 +1,6 @@
 #include "editor/EditorSupport.h"
 
-#include "app/AppContext.h"
+#include "editor/EditorContext.h"
 #include "values/Lookup.h"
 #include "values/NumberText.h"
 
@@ -61,12 +61,16 @@ std::optional<ControlRef> FirstWithTag(const EditorSurface& form, ControlArray a
     return std::nullopt;
 }
 
-ParamRecord& Param(AppContext& app, int p) {
-    return app.current().Params[static_cast<std::size_t>(p)];
+ParamRecord& Param(EditorContext& ctx, int p) {
+    return ctx.current().Params[static_cast<std::size_t>(p)];
 }
 
-bool IsKnown(const AppContext& app, int p) {
-    return IsParamIndex(app.current(), p);
+bool IsKnown(const EditorContext& ctx, int p) {
+    return IsParamIndex(ctx.current(), p);
+}
+
+LimitResult ParseText(EditorContext& ctx, const QString& text, int p) {
+    return ParseParamValue(ctx.current(), text, p, ctx.values.EditingSvValue == 1);
 }
 
 bool HasMaskBit(const ParamRecord& p) {

@@ -4,6 +4,7 @@
 
 #include "editor/EditorSurface.h"
 #include "model/StationTable.h"
+#include "values/Codec.h"
 
 #include <QHash>
 #include <QString>
@@ -12,7 +13,7 @@
 #include <vector>
 
 namespace wnk {
-class AppContext;
+struct EditorContext;
 }
 
 namespace wnk::editor::detail {
@@ -48,8 +49,12 @@ void ForEach(const EditorSurface& form, ControlArray array, const std::function<
 // The first existing element of an array whose tag equals tag exactly.
 std::optional<ControlRef> FirstWithTag(const EditorSurface& form, ControlArray array, const QString& tag);
 
-ParamRecord& Param(AppContext& app, int p);
-bool IsKnown(const AppContext& app, int p);
+ParamRecord& Param(EditorContext& ctx, int p);
+bool IsKnown(const EditorContext& ctx, int p);
+
+// The codec's parse of a text for parameter p of the current station, as the
+// editor commits it (an SV set value while EditingSvValue is set).
+LimitResult ParseText(EditorContext& ctx, const QString& text, int p);
 
 // Whether the parameter owns a bit of the 32 mask words of 32 bits; a word or bit
 // outside them counts as no bit at all.
@@ -63,11 +68,11 @@ int32_t WholeNumber(const QString& text);
 bool IsRangeDependent(uint8_t dataType);
 
 // Internal forms of the operations that whole-form passes call per control.
-void ShowListValueAt(AppContext& app, EditorSurface& form, ControlRef list, int p);
-void ShowButtonValueAt(AppContext& app, EditorSurface& form, ControlRef on, ControlRef off, int p);
+void ShowListValueAt(EditorContext& ctx, EditorSurface& form, ControlRef list, int p);
+void ShowButtonValueAt(EditorContext& ctx, EditorSurface& form, ControlRef on, ControlRef off, int p);
 void SetRowAvailability(EditorSurface& form, int label, bool available, const TagControls* controls);
 // The text-box check without the active-window guard (the download's second look).
-void CheckTextEditNow(AppContext& app, EditorSurface& form, ControlRef field);
-void DisableCommControls(AppContext& app, EditorSurface& form);
+void CheckTextEditNow(EditorContext& ctx, EditorSurface& form, ControlRef field);
+void DisableCommControls(EditorContext& ctx, EditorSurface& form);
 
 } // namespace wnk::editor::detail

@@ -1,7 +1,7 @@
 #include "files/DefinitionFile.h"
 
-#include "app/AppContext.h"
 #include "files/FieldReader.h"
+#include "files/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,24 +73,6 @@ void copyDefinition(const ParamRecord& from, ParamRecord& to) {
     to.Value = from.DefaultValue;
 }
 
-bool readDefinitions(AppContext& app, const QString& fileName, DefinitionRead mode) {
-    const DefinitionFileError error =
-        ReadDefinitionFile(QDir(app.settings.AppDir).filePath(fileName), app.current(), mode,
-                           mode == DefinitionRead::Load ? &app.stations().table() : nullptr);
-    if (error == DefinitionFileError::None) return true;
-    const int message =
-        error == DefinitionFileError::Missing ? msg::DefinitionMissing : msg::DefinitionDamaged;
-    app.showText(app.message(message) + fileName);
-    return false;
-}
-
-bool loadMap(AppContext& app) {
-    app.settings.DefinitionFileName = kDefinitionFileName;
-    const bool result = LoadDefinitions(app, app.settings.DefinitionFileName);
-    app.settings.DefinitionsLoaded = true;
-    return result;
-}
-
 } // namespace
 
 DefinitionFileError ReadDefinitionFile(const QString& path, StationRecord& station, DefinitionRead mode,
@@ -140,41 +122,21 @@ DefinitionFileError ReadDefinitionFile(const QString& path, StationRecord& stati
     return DefinitionFileError::None;
 }
 
-bool LoadDefinitions(AppContext& app, const QString& fileName) {
-    return readDefinitions(app, fileName, DefinitionRead::Load);
+bool ReadStationDefinitions(Stations& stations, Messages& messages, const QString& appDir,
+                            const QString& fileName, DefinitionRead mode) {
+    const DefinitionFileError error =
+        ReadDefinitionFile(QDir(appDir).filePath(fileName), stations.current(), mode,
+                           mode == DefinitionRead::Load ? &stations.table() : nullptr);
+    if (error == DefinitionFileError::None) return true;
+    const int message =
+        error == DefinitionFileError::Missing ? msg::DefinitionMissing : msg::DefinitionDamaged;
+    messages.showText(messages.message(message) + fileName);
+    return false;
 }
 
-bool ReloadStationDefinitions(AppContext& app) {
-    return readDefinitions(app, app.settings.DefinitionFileName, DefinitionRead::Reload);
-}
-
-bool IdentifyAndLoadDefinitions(AppContext& app) {
-    app.window().setMainWindowEnabled(false);
-    app.comm.QuietTypeRead = true;
-    app.comm.TypeReadRequest = true;
-    app.waitWhile(app.comm.TypeReadRequest);
-    app.comm.QuietTypeRead = false;
-
-    StationRecord& station = app.current();
-    const QString version = station.MapVersion.toQString();
-    // Nothing read: four blanks (or a record never written, all zero bytes).
-    const bool blank = station.MapVersion.trimmedRight().empty();
-    bool result = false;
-    bool load = false;
-    if (version.compare(QLatin1String(kServedMapVersion), Qt::CaseInsensitive) == 0) {
-        load = true;
-    } else if (!blank || app.settings.ForceLoad) {
-        station.MapVersion = kUnknownMapVersion;
-        load = true;
-    }
-    if (load) result = loadMap(app);
-    app.window().setMainWindowEnabled(true);
-    return result;
-}
-
-bool LoadDefinitionsWithoutController(AppContext& app) {
-    app.current().MapVersion = kUnknownMapVersion;
-    return loadMap(app);
+bool ReloadStationDefinitions(Stations& stations, Messages& messages, const DefinitionSettings& settings) {
+    return ReadStationDefinitions(stations, messages, settings.AppDir, settings.DefinitionFileName,
+                                  DefinitionRead::Reload);
 }
 
 } // namespace wnk

@@ -6,7 +6,7 @@
 
 namespace wnk {
 
-class AppContext;
+class Messages;
 
 inline const QString kDefinitionFileName = QStringLiteral("WNKG049.dat");
 
@@ -22,23 +22,23 @@ enum class DefinitionRead {
 DefinitionFileError ReadDefinitionFile(const QString& path, StationRecord& station, DefinitionRead mode,
                                        StationTable* spreadTo = nullptr);
 
-// Reads the definition file (in AppDir) into the current station record and
-// copies the definitions into all 256 records, each Value set to its default.
-// Errors show message 39 (missing file) or 40 followed by the file name.
-bool LoadDefinitions(AppContext& app, const QString& fileName);
+// Where the definitions come from and whether they were loaded; part of the
+// session's settings.
+struct DefinitionSettings {
+    QString AppDir;
+    QString DefinitionFileName;
+    bool DefinitionsLoaded = false;
+    bool ForceLoad = false;
+};
+
+// Reads fileName (in appDir) into the current station record; a Load gives all
+// 256 records the definitions, each Value set to its default. Errors show
+// message 39 (missing file) or 40 followed by the file name.
+bool ReadStationDefinitions(Stations& stations, Messages& messages, const QString& appDir,
+                            const QString& fileName, DefinitionRead mode);
 
 // Reads DefinitionFileName again into the current record only; values, read
 // values and marks stay.
-bool ReloadStationDefinitions(AppContext& app);
-
-// Identifies the controller of the current station (through the type-read
-// request served by the protocol dispatcher) and loads the definitions when it
-// can be served.
-bool IdentifyAndLoadDefinitions(AppContext& app);
-
-// The definitions without asking a controller, as for one whose identification
-// is not known: map version "::::" and the definition file loaded. For working
-// on parameter files with no controller connected.
-bool LoadDefinitionsWithoutController(AppContext& app);
+bool ReloadStationDefinitions(Stations& stations, Messages& messages, const DefinitionSettings& settings);
 
 } // namespace wnk

@@ -1,41 +1,22 @@
 #include "files/ParameterSetFile.h"
 
-#include "app/AppContext.h"
-#include "editor/EditorPopulation.h"
-#include "editor/EditorRules.h"
-#include "editor/EditorSurface.h"
 #include "files/AtomicFile.h"
-#include "files/FieldReader.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdint>
-#include <optional>
-
 namespace wnk {
-
-using editor::ControlArray;
-using editor::ControlRef;
-using editor::EditorSurface;
 
 namespace {
 
-QByteArray Quoted(const QString& text) {
-    return '"' + text.toLatin1() + '"';
+QByteArray Quoted(const QByteArray& text) {
+    return '"' + text + '"';
 }
 
-void AppendRecord(QByteArray& out, const QString& code, const QByteArray& value) {
-    out += Quoted(code) + ',' + value + "\r\n";
-}
-
-// Calls visit for every existing, visible element of an array, index 0 upward.
-template <class Visit> void ForVisible(const EditorSurface& form, ControlArray array, Visit visit) {
-    const int n = form.count(array);
-    for (int k = 0; k < n; ++k) {
-        const ControlRef c{array, k};
-        if (form.exists(c) && form.isVisible(c)) visit(c);
-    }
+QByteArray ValueBytes(const Field& value) {
+    if (value.kind == Field::Kind::Bool)
+        return value.logical ? QByteArrayLiteral("#TRUE#") : QByteArrayLiteral("#FALSE#");
+    return value.quoted ? Quoted(value.text) : value.text;
 }
 
 // Text and control characters other than tab and line ends do not mix: such a
@@ -48,147 +29,67 @@ bool LooksLikeText(const QByteArray& bytes) {
     return true;
 }
 
-struct Record {
-    Field code;
-    Field value;
-};
-
-// One record: a code and a value. Empty at the end of the data; Damaged when the
-// data ends between the two.
-std::optional<Record> NextRecord(FieldReader& reader, bool& damaged) {
-    auto code = reader.next();
-    if (!code) return std::nullopt;
-    auto value = reader.next();
-    if (!value) {
-        damaged = true;
-        return std::nullopt;
-    }
-    return Record{*code, *value};
-}
-
-std::optional<bool> AsLogical(const Field& f) {
-    if (f.kind == Field::Kind::Bool) return f.logical;
-    if (const auto n = f.toInteger()) return *n != 0;
-    return std::nullopt;
-}
-
-QString ValueText(const Field& f) {
-    return f.toQString();
-}
-
 } // namespace
 
 bool IsParameterSetName(const QString& name) {
     return name.right(4).compare(QStringLiteral(".wnk"), Qt::CaseInsensitive) == 0;
 }
 
-QByteArray ParameterSetBytes(const EditorSurface& form) {
+ParameterSetRecord TextRecord(const QString& code, const QString& text) {
+    return {code, Field{Field::Kind::Text, text.toLatin1(), true, false}};
+}
+
+ParameterSetRecord NumberRecord(const QString& code, int number) {
+    return {code, Field{Field::Kind::Text, QByteArray::number(number), false, false}};
+}
+
+ParameterSetRecord LogicalRecord(const QString& code, bool on) {
+    return {code, Field{Field::Kind::Bool, on ? "#TRUE#" : "#FALSE#", false, on}};
+}
+
+QByteArray ParameterSetBytes(const std::vector<ParameterSetRecord>& records) {
     QByteArray out;
-    ForVisible(form, ControlArray::Text1,
-               [&](ControlRef c) { AppendRecord(out, form.tag(c), Quoted(form.text(c))); });
-    ForVisible(form, ControlArray::TimeH, [&](ControlRef c) {
-        const ControlRef minutes{ControlArray::TimeM, c.index};
-        AppendRecord(out, form.tag(c), Quoted(form.text(c)));
-        AppendRecord(out, form.tag(minutes), Quoted(form.text(minutes)));
-    });
-    ForVisible(form, ControlArray::Combo1,
-               [&](ControlRef c) { AppendRecord(out, form.tag(c), QByteArray::number(form.listIndex(c))); });
-    ForVisible(form, ControlArray::OnButton, [&](ControlRef c) {
-        AppendRecord(out, form.tag(c),
-                     form.isChecked(c) ? QByteArrayLiteral("#TRUE#") : QByteArrayLiteral("#FALSE#"));
-    });
+    for (const ParameterSetRecord& r : records)
+        out += Quoted(r.code.toLatin1()) + ',' + ValueBytes(r.value) + "\r\n";
     return out;
 }
 
-ApplyResult ApplyParameterSet(AppContext& app, EditorSurface& form, const QByteArray& bytes) {
-    if (!LooksLikeText(bytes)) return ApplyResult::Damaged;
+ParameterSet ReadParameterSet(const QByteArray& bytes) {
+    ParameterSet set;
+    if (!LooksLikeText(bytes)) {
+        set.damaged = true;
+        return set;
+    }
     FieldReader reader(bytes);
-    bool damaged = false;
-    int records = 0;
-    // A text that is no number would be taken as 0: the file is damaged.
-    const auto setNumber = [&](ControlRef field, const Field& value) {
-        const QString text = ValueText(value);
-        if (!editor::IsFieldText(app, form, field, text)) return false;
-        form.setText(field, text);
-        return true;
-    };
-    while (const auto record = NextRecord(reader, damaged)) {
-        ++records;
-        const bool logical = record->value.kind == Field::Kind::Bool;
-        const auto target = editor::FindRecordTarget(form, record->code.toQString(), logical);
-        if (!target) continue;
-        const int k = target->indexes.front();
-        switch (target->array) {
-        case ControlArray::Text1:
-            if (!setNumber({ControlArray::Text1, k}, record->value)) return ApplyResult::Damaged;
-            break;
-        case ControlArray::TimeH: {
-            if (!setNumber({ControlArray::TimeH, k}, record->value)) return ApplyResult::Damaged;
-            // The minutes follow as the next record, whatever its code.
-            const auto minutes = NextRecord(reader, damaged);
-            if (!minutes || !setNumber({ControlArray::TimeM, k}, minutes->value)) return ApplyResult::Damaged;
+    bool cut = false;
+    while (const auto code = reader.next()) {
+        const auto value = reader.next();
+        if (!value) {
+            cut = true; // the data ends between a code and its value
             break;
         }
-        case ControlArray::Combo1: {
-            const auto index = record->value.toInteger();
-            if (!index || *index < INT32_MIN || *index > INT32_MAX ||
-                !form.setListIndex({ControlArray::Combo1, k}, static_cast<int>(*index)))
-                return ApplyResult::Damaged;
-            break;
-        }
-        default: {
-            const auto on = AsLogical(record->value);
-            if (!on) return ApplyResult::Damaged;
-            for (const int pair : target->indexes) {
-                form.setChecked({ControlArray::OnButton, pair}, *on);
-                form.setChecked({ControlArray::OffButton, pair}, !*on);
-            }
-            break;
-        }
-        }
+        set.records.push_back({code->toQString(), *value});
     }
-    // A file without a single record is no parameter set.
-    return damaged || records == 0 ? ApplyResult::Damaged : ApplyResult::Done;
+    set.damaged = cut || set.records.empty();
+    return set;
 }
 
-void SaveParameterSet(AppContext& app, EditorSurface& form, const AskFileName& askName) {
-    app.window().setMainWindowEnabled(false);
-    const QString name = askName(FileNameRequest{true, app.message(msg::ParameterFileFilter)});
-    if (!name.isEmpty() && IsParameterSetName(name)) {
-        // The previous file is replaced only by a complete new one.
-        if (!WriteFileAtomically(name, ParameterSetBytes(form))) app.showMessage(msg::SaveFailed);
-    }
-    app.window().setMainWindowEnabled(true);
-    app.window().focusForm(form);
+ParameterSetFileError ReadParameterSetFile(const QString& path, ParameterSet& set) {
+    if (!QFileInfo::exists(path)) return ParameterSetFileError::Missing;
+    QFile file(path);
+    // Opening a named pipe or a device would wait for a writer: only regular files are read.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) ||
+        file.size() > kMaxParameterSetFileSize)
+        return ParameterSetFileError::Unreadable;
+    const QByteArray bytes = file.read(kMaxParameterSetFileSize + 1);
+    if (bytes.size() > kMaxParameterSetFileSize || file.error() != QFileDevice::NoError)
+        return ParameterSetFileError::Unreadable;
+    set = ReadParameterSet(bytes);
+    return ParameterSetFileError::None;
 }
 
-void LoadParameterSet(AppContext& app, EditorSurface& form, const AskFileName& askName) {
-    app.window().setMainWindowEnabled(false);
-    const QString name = askName(FileNameRequest{false, app.message(msg::ParameterFileFilter)});
-    int failure = 0;
-    if (!name.isEmpty() && IsParameterSetName(name)) {
-        QFile file(name);
-        if (!QFileInfo::exists(name)) {
-            failure = msg::FileNotFound;
-        } else if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly) ||
-                   file.size() > kMaxParameterSetFileSize) {
-            // Opening a named pipe or a device would wait for a writer: only regular files are read.
-            failure = msg::ReadFailed;
-        } else {
-            const QByteArray bytes = file.read(kMaxParameterSetFileSize + 1);
-            if (bytes.size() > kMaxParameterSetFileSize || file.error() != QFileDevice::NoError ||
-                ApplyParameterSet(app, form, bytes) != ApplyResult::Done)
-                failure = msg::ReadFailed;
-        }
-    }
-    if (failure != 0) {
-        app.showMessage(failure);
-    } else {
-        editor::CommitEditor(app, form, true);
-        editor::RefreshRows(app, form);
-    }
-    app.window().setMainWindowEnabled(true);
-    app.window().focusForm(form);
+bool WriteParameterSetFile(const QString& path, const std::vector<ParameterSetRecord>& records) {
+    return WriteFileAtomically(path, ParameterSetBytes(records));
 }
 
 } // namespace wnk

@@ -1,27 +1,19 @@
 #pragma once
 
-// Parameter set files (".wnk"): what the parameter editor shows, control by
-// control, keyed by each control's code. One record a line, fields separated by
-// commas, CR LF line ends:
-//   1. every visible Text1:   "CODE","text"
-//   2. every visible Time_h:  "CODE","hours"  then  "CODE of Time_m","minutes"
-//   3. every visible Combo1:  "CODE",list index
-//   4. every visible pair:    "CODE",#TRUE# or #FALSE# (the on button)
-// Loading puts the texts and selections back into the controls and commits them
-// quietly, as if they had been typed.
+// Parameter set files (".wnk"): records of a code and a value, one a line,
+// fields separated by commas, CR LF line ends. Codes are quoted; a value is a
+// quoted text ("CODE","text"), a bare number ("CODE",4) or a logical
+// ("CODE",#TRUE# or #FALSE#).
+
+#include "files/FieldReader.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace wnk {
-
-class AppContext;
-
-namespace editor {
-class EditorSurface;
-}
 
 // A file of a few kilobytes holds every control; anything far larger is no
 // parameter set and is refused before it is read.
@@ -38,27 +30,35 @@ using AskFileName = std::function<QString(const FileNameRequest&)>;
 // True for a name whose last four characters are ".wnk" in any case.
 bool IsParameterSetName(const QString& name);
 
-// The file's bytes for what the form shows.
-QByteArray ParameterSetBytes(const editor::EditorSurface& form);
+struct ParameterSetRecord {
+    QString code;
+    Field value;
+};
 
-enum class ApplyResult { Done, Damaged };
-// Puts the records into the form's visible controls; records whose code names
-// no visible control are skipped. Stops at the first record that cannot be taken
-// (a cut record, a time without its minutes, a text or time that is no number
-// for its parameter, a list index the list refuses, a value that is no logical
-// for an option pair); what was applied stays. Data without a single record is
-// damaged as well.
-ApplyResult ApplyParameterSet(AppContext& app, editor::EditorSurface& form, const QByteArray& bytes);
+ParameterSetRecord TextRecord(const QString& code, const QString& text);
+ParameterSetRecord NumberRecord(const QString& code, int number);
+ParameterSetRecord LogicalRecord(const QString& code, bool on);
 
-// Asks for a name; a ".wnk" name is written (atomically: a failed save shows
-// message 18 and leaves the previous file as it was). Any other name writes
-// nothing and says nothing.
-void SaveParameterSet(AppContext& app, editor::EditorSurface& form, const AskFileName& askName);
+// The file's bytes for the records, in their order.
+QByteArray ParameterSetBytes(const std::vector<ParameterSetRecord>& records);
 
-// Asks for a name; a ".wnk" file is read into the editor, then the editor is
-// committed quietly and its rows refreshed (also when no file was read). A
-// missing file shows message 20; any other failure (a name that is no regular
-// file included) message 19, keeping what was applied and skipping the commit.
-void LoadParameterSet(AppContext& app, editor::EditorSurface& form, const AskFileName& askName);
+struct ParameterSet {
+    std::vector<ParameterSetRecord> records;
+    // The data ends inside a record, is no text or holds no record at all. The
+    // records before the damage are kept.
+    bool damaged = false;
+};
+
+ParameterSet ReadParameterSet(const QByteArray& bytes);
+
+enum class ParameterSetFileError { None, Missing, Unreadable };
+
+// Reads the file at path into set. Only a regular file of at most
+// kMaxParameterSetFileSize bytes is read; anything else is Unreadable.
+ParameterSetFileError ReadParameterSetFile(const QString& path, ParameterSet& set);
+
+// Writes the records all or nothing: false when the write failed, and then the
+// previous file is as it was.
+bool WriteParameterSetFile(const QString& path, const std::vector<ParameterSetRecord>& records);
 
 } // namespace wnk

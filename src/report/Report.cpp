@@ -1,8 +1,7 @@
 #include "report/Report.h"
 
 #include "files/AtomicFile.h"
-
-#include "app/AppContext.h"
+#include "files/Messages.h"
 #include "values/Codec.h"
 #include "values/Lookup.h"
 
@@ -47,15 +46,15 @@ QStringList SplitLines(const QString& text) {
     return lines;
 }
 
-QString PlaceholderValue(AppContext& app, const QString& code, const ReportStamp& stamp) {
+QString PlaceholderValue(const StationRecord& station, const QString& code, const ReportStamp& stamp) {
     // A code with characters outside 8 bits can name no parameter.
     bool latin1 = true;
     for (const QChar c : code)
         if (c.unicode() > 0xFF) latin1 = false;
     if (latin1) {
         const QByteArray bytes = code.toLatin1();
-        const int index = FindParamByCode(app.current(), std::string_view(bytes.constData(), 4));
-        if (IsParamIndex(app.current(), index)) return FormatParamValue(app, index);
+        const int index = FindParamByCode(station, std::string_view(bytes.constData(), 4));
+        if (IsParamIndex(station, index)) return FormatParamValue(station, index);
     }
     if (code == u"DATE") return stamp.date;
     if (code == u"TIME") return stamp.time;
@@ -85,11 +84,11 @@ ReportStamp CurrentReportStamp() {
             locale.toString(QTime::currentTime(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)))};
 }
 
-QString ReportTemplatePath(const AppContext& app, bool adjustMode) {
-    return QDir(app.settings.AppDir).filePath(adjustMode ? kAdjustTemplateName : kReportTemplateName);
+QString ReportTemplatePath(const QString& appDir, bool adjustMode) {
+    return QDir(appDir).filePath(adjustMode ? kAdjustTemplateName : kReportTemplateName);
 }
 
-QString FillReportLine(AppContext& app, const QString& line, const ReportStamp& stamp) {
+QString FillReportLine(const StationRecord& station, const QString& line, const ReportStamp& stamp) {
     // The line as filled so far is out followed by line from i on; one pass over
     // it, so that a long line with many fields costs no copy per field. Positions
     // (q, p) count in that text.
@@ -117,7 +116,7 @@ QString FillReportLine(AppContext& app, const QString& line, const ReportStamp& 
         }
         QString code(4, Qt::Uninitialized);
         for (qsizetype k = 0; k < 4; ++k) code[k] = at(q + 1 + k);
-        const QString value = PlaceholderValue(app, code, stamp);
+        const QString value = PlaceholderValue(station, code, stamp);
         // The field becomes the value, padded to five columns: the text after the
         // field moves one column left, and a value longer than five characters
         // covers the first columns of it; at the line's end the value is all that
@@ -144,15 +143,15 @@ QString FillReportLine(AppContext& app, const QString& line, const ReportStamp& 
     return out;
 }
 
-QString BuildReport(AppContext& app, bool adjustMode, const ReportStamp& stamp) {
-    const QString path = ReportTemplatePath(app, adjustMode);
-    if (!QFileInfo::exists(path)) {
-        app.showMessage(msg::FileNotFound);
+QString BuildReport(const StationRecord& station, const QString& templatePath, Messages& messages,
+                    const ReportStamp& stamp) {
+    if (!QFileInfo::exists(templatePath)) {
+        messages.showMessage(msg::FileNotFound);
         return {};
     }
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        app.showMessage(msg::CommFailure);
+    QFile file(templatePath);
+    if (!QFileInfo(templatePath).isFile() || !file.open(QIODevice::ReadOnly)) {
+        messages.showMessage(msg::CommFailure);
         return {};
     }
     const QByteArray bytes = file.readAll();
@@ -163,11 +162,11 @@ QString BuildReport(AppContext& app, bool adjustMode, const ReportStamp& stamp) 
     if (readOk) {
         const QStringList lines = SplitLines(DecodeTemplate(bytes));
         for (const QString& line : lines) {
-            report += FillReportLine(app, line, stamp);
+            report += FillReportLine(station, line, stamp);
             report += QStringLiteral("\r\n");
         }
     } else {
-        app.showMessage(msg::CommFailure);
+        messages.showMessage(msg::CommFailure);
     }
     return report;
 }
@@ -176,10 +175,10 @@ bool IsReportFileName(const QString& path) {
     return path.size() >= 4 && path.endsWith(QStringLiteral(".txt"));
 }
 
-ReportSaveResult SaveReportText(AppContext& app, const QString& path, const QString& text) {
+ReportSaveResult SaveReportText(Messages& messages, const QString& path, const QString& text) {
     if (!IsReportFileName(path)) return ReportSaveResult::NotAReportName;
     if (!WriteFileAtomically(path, text.toUtf8())) {
-        app.showMessage(msg::CommFailure);
+        messages.showMessage(msg::CommFailure);
         return ReportSaveResult::Failed;
     }
     return ReportSaveResult::Written;

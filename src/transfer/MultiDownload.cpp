@@ -341,7 +341,7 @@ void MultiDownload::serveStations(const std::array<bool, kMultiSlotCount>& serve
         view_.showTab(k / kMultiSlotsPerTab);
         view_.setSelectionLabels(kMultiServingCaption, QString::number(k + 1));
 
-        ReloadStationDefinitions(app_);
+        ReloadStationDefinitions(app_.stations(), app_.messages, app_.settings);
         if (!waitFor(&CommState::StationDownloadRequest)) {
             setOutcome(run, k, StationOutcome::Stopped);
             run.stopped = true;
@@ -356,8 +356,8 @@ void MultiDownload::serveStations(const std::array<bool, kMultiSlotCount>& serve
         case Outcome::Done:
             setOutcome(run, k, StationOutcome::Done);
             if (editor && record.StationNo == editedAddress) {
-                editor::PopulateEditor(app_, *editor);
-                editor::RefreshRows(app_, *editor);
+                editor::PopulateEditor(app_.editorContext(), *editor);
+                editor::RefreshRows(app_.editorContext(), *editor);
             }
             break;
         case Outcome::Failed:

@@ -78,9 +78,9 @@ void Request(AppContext& app, bool CommState::*flag) {
 bool CommitForDownload(AppContext& app, editor::EditorSurface* form) {
     StationRecord& s = app.current();
     for (int p = 0; p < s.paramLimit(); ++p) s.Params[static_cast<std::size_t>(p)].ChangeMark = kFalse16;
-    editor::ResetLimitReport(app);
-    if (form) editor::CommitEditor(app, *form, false);
-    editor::ExcludeCommParams(app);
+    editor::ResetLimitReport(app.editorContext());
+    if (form) editor::CommitEditor(app.editorContext(), *form, false);
+    editor::ExcludeCommParams(app.editorContext());
     if (app.editor.LimitErrorsFound == 0) return true;
     const QString question = app.editor.LimitErrorText + kCrLf + app.message(msg::WriteLimitedValues);
     if (app.showText(question, Buttons::YesNo) == kAnswerYes) return true;
@@ -93,13 +93,13 @@ void UploadAll(AppContext& app, editor::EditorSurface& form) {
     if (app.showMessage(question, Buttons::OkCancel) != kAnswerCancel) {
         app.current().DataState = kFalse16;
         BusyWindow busy(app);
-        ReloadStationDefinitions(app);
+        ReloadStationDefinitions(app.stations(), app.messages, app.settings);
         Request(app, &CommState::UploadRequest);
         if (app.comm.LastTransferOk) {
             DecodeUploadedImage(app);
             if (IsEditor(form)) {
-                editor::PopulateEditor(app, form);
-                editor::RefreshRows(app, form);
+                editor::PopulateEditor(app.editorContext(), form);
+                editor::RefreshRows(app.editorContext(), form);
             }
             app.current().DataState = kTrue16;
         }
@@ -139,7 +139,7 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
         app.window().focusForm(form);
         return kDownloadCancelled;
     }
-    ReloadStationDefinitions(app);
+    ReloadStationDefinitions(app.stations(), app.messages, app.settings);
     {
         BusyWindow busy(app);
         StationRecord& s = app.current();
@@ -147,7 +147,7 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
             result = kDownloadCancelled;
         } else {
             // The limited values go out in their limited form.
-            editor::RecheckLimitedValues(app, form);
+            editor::RecheckLimitedValues(app.editorContext(), form);
             progress.load();
             app.window().setMainWindowTopmost(true);
             // The engine takes every marked value as the controller's before it
@@ -158,7 +158,7 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
             Request(app, &CommState::DownloadRequest);
             const bool ok = app.comm.LastTransferOk;
             if (!ok) RestoreReadValues(s, known);
-            if (IsEditor(form)) editor::RefreshRows(app, form);
+            if (IsEditor(form)) editor::RefreshRows(app.editorContext(), form);
             app.window().setMainWindowTopmost(false);
             // A successful download ends with the store, unless the caller leaves it out.
             if (ok && store) FixParameters(app, false, form, progress);
@@ -179,14 +179,14 @@ void FixParameters(AppContext& app, bool focusFlag, editor::EditorSurface& form,
 }
 
 int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress, bool store) {
-    editor::ClearLimitErrorIndexes(app, 0, 30);
+    editor::ClearLimitErrorIndexes(app.editorContext(), 0, 30);
     if (!form || !IsEditor(*form)) return kDownloadCancelled;
-    editor::CommitActiveEdit(app, *form);
-    app.settings.DownloadActive = true;
+    editor::CommitActiveEdit(app.editorContext(), *form);
+    app.editor.DownloadActive = true;
     progress.load();
     progress.setLabel(kWritingToRamText);
     const int result = DownloadAll(app, *form, progress, store);
-    app.settings.DownloadActive = false;
+    app.editor.DownloadActive = false;
     // A download that never reached the line leaves no window behind.
     progress.unload();
     return result;
@@ -194,8 +194,8 @@ int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& 
 
 bool CloseEditorCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress) {
     if (form && IsEditor(*form)) {
-        editor::CommitActiveEdit(app, *form);
-        if (editor::HasChangedValues(app, *form)) {
+        editor::CommitActiveEdit(app.editorContext(), *form);
+        if (editor::HasChangedValues(app.editorContext(), *form)) {
             const int answer = app.showText(kOverwriteQuestion, Buttons::YesNoCancel, Icon::Question);
             if (answer == kAnswerCancel) return false;
             // A download that was cancelled or did not complete keeps the editor and its edits.
@@ -203,7 +203,7 @@ bool CloseEditorCommand(AppContext& app, editor::EditorSurface* form, ProgressVi
                 return DownloadAll(app, *form, progress) != kDownloadCancelled && app.comm.LastTransferOk;
         }
     }
-    editor::RevertValues(app);
+    editor::RevertValues(app.editorContext());
     return true;
 }
 

@@ -256,7 +256,7 @@ WNK00Form1::WNK00Form1(AppContext& app, QWidget* parent)
         if (c.background != editor::Rgb{} && widget(c.array, c.index))
             surface_->paintBackground(ControlRef{c.array, c.index}, c.background);
     installFilters();
-    editor::LoadEditorForm(app_, *surface_);
+    editor::LoadEditorForm(app_.editorContext(), *surface_);
 }
 
 WNK00Form1::~WNK00Form1() = default;
@@ -553,13 +553,13 @@ void WNK00Form1::closeEvent(QCloseEvent* e) {
 
 void WNK00Form1::activateEditor() {
     ++busy_;
-    editor::ActivateEditor(app_, *surface_);
+    editor::ActivateEditor(app_.editorContext(), *surface_);
     --busy_;
 }
 
 void WNK00Form1::commitActiveEdit() {
     ++busy_;
-    editor::CommitActiveEdit(app_, *surface_);
+    editor::CommitActiveEdit(app_.editorContext(), *surface_);
     --busy_;
 }
 
@@ -617,7 +617,7 @@ bool WNK00Form1::handleKeyPress(QObject* watched, QKeyEvent* key) {
     if (key->key() == Qt::Key_Shift) held |= Qt::ShiftModifier;
     if (key->key() == Qt::Key_Control) held |= Qt::ControlModifier;
     if (key->key() == Qt::Key_Alt) held |= Qt::AltModifier;
-    editor::ApplyModifierKeys(app_, *surface_, held.testFlag(Qt::ShiftModifier),
+    editor::ApplyModifierKeys(app_.editorContext(), *surface_, held.testFlag(Qt::ShiftModifier),
                               held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier));
 
     // Characters typed into a text field pass the key filter.
@@ -629,7 +629,7 @@ bool WNK00Form1::handleKeyPress(QObject* watched, QKeyEvent* key) {
     if (text.size() != 1 || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
     const QChar typed = text.front();
     if (!typed.isPrint() && typed.unicode() >= 0x20) return false; // Delete and the like are no characters
-    const std::optional<QChar> passed = editor::FilterEditorKey(app_, *surface_, *c, typed);
+    const std::optional<QChar> passed = editor::FilterEditorKey(app_.editorContext(), *surface_, *c, typed);
     if (!passed) return true;
     if (*passed == typed) return false;
     QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), QString(*passed), key->isAutoRepeat());
@@ -651,14 +651,14 @@ void WNK00Form1::focusLost(ControlRef c, Qt::FocusReason reason) {
     ++busy_;
     switch (c.array) {
     case ControlArray::Text1:
-        editor::CheckTextEdit(app_, *surface_, c);
+        editor::CheckTextEdit(app_.editorContext(), *surface_, c);
         break;
     case ControlArray::TimeH:
     case ControlArray::TimeM:
-        editor::CheckTimeEdit(app_, *surface_, c, c.index);
+        editor::CheckTimeEdit(app_.editorContext(), *surface_, c, c.index);
         break;
     case ControlArray::Combo1:
-        editor::CheckListEdit(app_, *surface_, c);
+        editor::CheckListEdit(app_.editorContext(), *surface_, c);
         break;
     default:
         break;
@@ -675,7 +675,7 @@ void WNK00Form1::focusGained(ControlRef c, Qt::FocusReason reason) {
     if (reason != Qt::MouseFocusReason && !surface_->isChecked(c)) return;
     ++busy_;
     optionChecked_ = c;
-    editor::CheckOptionEdit(app_, *surface_, c);
+    editor::CheckOptionEdit(app_.editorContext(), *surface_, c);
     --busy_;
 }
 
@@ -688,14 +688,14 @@ void WNK00Form1::optionClicked(ControlRef c) {
     }
     if (!acceptsEvents()) return;
     ++busy_;
-    editor::CheckOptionEdit(app_, *surface_, c);
+    editor::CheckOptionEdit(app_.editorContext(), *surface_, c);
     --busy_;
 }
 
 void WNK00Form1::labelClicked(int row) {
     if (!acceptsEvents()) return;
     ++busy_;
-    editor::ToggleMask(app_, *surface_, row);
+    editor::ToggleMask(app_.editorContext(), *surface_, row);
     --busy_;
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "comm/Progress.h"
 #include "editor/EditorActions.h"
+#include "editor/ParameterSetForm.h"
 #include "transfer/Transfer.h"
 #include "ui/EditorForm.h"
 #include "ui/MainWindow.h"
@@ -46,12 +47,14 @@ void MainWindowParts::commitActiveEdit(QWidget* form) {
 
 void MainWindowParts::loadParameterFile(QWidget* editor) {
     if (auto* surface = SurfaceOf(editor))
-        LoadParameterSet(app_, *surface, [this](const FileNameRequest& r) { return askFileName(r); });
+        editor::LoadParameterSet(app_.editorContext(), *surface,
+                                 [this](const FileNameRequest& r) { return askFileName(r); });
 }
 
 void MainWindowParts::saveParameterFile(QWidget* editor) {
     if (auto* surface = SurfaceOf(editor))
-        SaveParameterSet(app_, *surface, [this](const FileNameRequest& r) { return askFileName(r); });
+        editor::SaveParameterSet(app_.editorContext(), *surface,
+                                 [this](const FileNameRequest& r) { return askFileName(r); });
 }
 
 QString MainWindowParts::askFileName(const FileNameRequest& request) {
@@ -118,8 +121,9 @@ bool MainWindowParts::hasUnwrittenEdits(MainWindow& main) {
     auto* editor = qobject_cast<WNK00Form1*>(main.editorForm());
     bool edits = false;
     if (editor)
-        editor->runCommand(
-            [&](editor::EditorSurface& surface) { edits = editor::HasUnwrittenEdits(app_, surface); });
+        editor->runCommand([&](editor::EditorSurface& surface) {
+            edits = editor::HasUnwrittenEdits(app_.editorContext(), surface);
+        });
     return edits;
 }
 

@@ -78,7 +78,9 @@ void frmDocument::rebuildReport() {
     building_ = true;
     setTakesInput(false);
     txtText->clear();
-    reportText_ = BuildReport(app_, app_.editor.AdjustMode, stamp_());
+    reportText_ =
+        BuildReport(app_.current(), ReportTemplatePath(app_.settings.AppDir, app_.editor.AdjustMode),
+                    app_.messages, stamp_());
     txtText->setPlainText(ShownText(reportText_));
     setTakesInput(true);
     building_ = false;
@@ -90,7 +92,7 @@ void frmDocument::Save_Docu() {
     // A report is saved under the name chosen with ".txt" added when it does not
     // end so, as a parameter file gets ".wnk": it is never dropped for its name.
     if (!name.isEmpty() && !IsReportFileName(name)) name += QStringLiteral(".txt");
-    SaveReportText(app_, name, reportText_);
+    SaveReportText(app_.messages, name, reportText_);
     setTakesInput(true);
 }
 

@@ -131,7 +131,7 @@ void TestStartupSequence::startup() {
     f.app.messages.title.clear();
     f.app.stations().CurrentStation = 9;
     f.app.stations()[3].StationNo = 77;
-    f.app.settings.CommParamIndexes = {1, 2, 3, 4};
+    f.app.editor.CommParamIndexes = {1, 2, 3, 4};
     f.app.comm.QuietTypeRead = true;
     f.writeFile("MsgFileWNK.dat", "\"zero\"\r\n\"one\"\r\n");
     ScriptedDialogs dialogs(f.app, familyQuits, protocol);
@@ -154,7 +154,7 @@ void TestStartupSequence::startup() {
     QCOMPARE(s.AppDir, f.scratch.path());
     QCOMPARE(f.app.stations().CurrentStation, int16_t(0));
     QCOMPARE(f.app.stations()[3].StationNo, int16_t(4));
-    QCOMPARE(s.CommParamIndexes, (std::array<int16_t, 4>{-1, -1, -1, -1}));
+    QCOMPARE(f.app.editor.CommParamIndexes, (std::array<int16_t, 4>{-1, -1, -1, -1}));
     QVERIFY(!f.app.comm.QuietTypeRead);
     QVERIFY(!s.WaitProtocolChoice);
     if (protocol >= 0) QCOMPARE(s.ModbusMode, protocol == 0);

@@ -7,14 +7,15 @@
 #include "SimProcess.h"
 #include "TestSupport.h"
 #include "app/CommSession.h"
+#include "app/Definitions.h"
 #include "app/MessageFile.h"
 #include "app/StartupSequence.h"
 #include "comm/Progress.h"
 #include "comm/QtSerialPort.h"
 #include "editor/EditorActions.h"
 #include "editor/HeadlessSurface.h"
+#include "editor/ParameterSetForm.h"
 #include "files/DefinitionFile.h"
-#include "files/ParameterSetFile.h"
 #include "transfer/Transfer.h"
 
 #include <QDir>
@@ -99,11 +100,11 @@ struct WindowSession {
     }
     bool uploadAndSave(const QString& path) {
         if (!ConfirmConnection(app).openEditor) return false;
-        editor::LoadEditorForm(app, form);
-        editor::ActivateEditor(app, form);
+        editor::LoadEditorForm(app.editorContext(), form);
+        editor::ActivateEditor(app.editorContext(), form);
         UploadAll(app, form);
         if (!app.comm.LastTransferOk) return false;
-        SaveParameterSet(app, form, [&](const FileNameRequest&) { return path; });
+        editor::SaveParameterSet(app.editorContext(), form, [&](const FileNameRequest&) { return path; });
         return true;
     }
 
@@ -452,9 +453,9 @@ void TestCliPty::showAndReportWithoutPort() {
         ReadMessageFile(f.app);
         QVERIFY(LoadDefinitionsWithoutController(f.app));
         editor::HeadlessSurface form;
-        editor::LoadEditorForm(f.app, form);
-        editor::ActivateEditor(f.app, form);
-        SaveParameterSet(f.app, form, [&](const FileNameRequest&) { return file; });
+        editor::LoadEditorForm(f.app.editorContext(), form);
+        editor::ActivateEditor(f.app.editorContext(), form);
+        editor::SaveParameterSet(f.app.editorContext(), form, [&](const FileNameRequest&) { return file; });
     }
     QVERIFY(writeFile(file, withRecord(readFile(file), "PASS", "\"4321\"")));
 

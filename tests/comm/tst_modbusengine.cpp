@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
+#include "app/Definitions.h"
 #include "comm/ModbusEngine.h"
-#include "files/DefinitionFile.h"
 
 #include <QTest>
 

@@ -654,7 +654,7 @@ void TestDataFiles::factoryTexts() {
     for (int a = 1; a <= 5; ++a) s.KeyAlarmType[static_cast<std::size_t>(a)] = named(types[a - 1])->Value;
     const int i = FindParamByCode(s, code4(code));
     QVERIFY(IsParamIndex(s, i));
-    QCOMPARE(FormatParamValue(fixture_->app, i), shown);
+    QCOMPARE(FormatParamValue(fixture_->app.current(), i), shown);
 }
 
 void TestDataFiles::maskWords() {

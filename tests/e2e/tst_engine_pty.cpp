@@ -4,6 +4,7 @@
 #include "SimProcess.h"
 #include "TestSupport.h"
 #include "app/CommSession.h"
+#include "app/Definitions.h"
 #include "comm/Progress.h"
 #include "comm/QtSerialPort.h"
 #include "files/DefinitionFile.h"

@@ -5,9 +5,9 @@
 // through its load step.
 
 #include "TestSupport.h"
+#include "app/Definitions.h"
 #include "editor/EditorActions.h"
 #include "editor/HeadlessSurface.h"
-#include "files/DefinitionFile.h"
 #include "values/Lookup.h"
 
 #include <QTest>
@@ -24,10 +24,11 @@ struct EditorFixture {
             f.writeFile("map.dat", map);
             loaded = LoadDefinitions(f.app, "map.dat");
         }
-        editor::LoadEditorForm(f.app, form);
+        editor::LoadEditorForm(f.app.editorContext(), form);
     }
 
     AppContext& app() { return f.app; }
+    EditorContext& ctx() { return f.app.editorContext(); }
     StationRecord& station() { return f.app.current(); }
 
     int index(const char* code) { return FindParamByCode(station(), code); }

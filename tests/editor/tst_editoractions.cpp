@@ -66,7 +66,7 @@ void TestEditorActions::loadStep() {
     f.app.stations().CurrentStation = 4;
     HeadlessSurface form;
     form.setPageVisible(kAdjustPage, true);
-    LoadEditorForm(f.app, form);
+    LoadEditorForm(f.app.editorContext(), form);
 
     QVERIFY(!form.isPageVisible(kAdjustPage));
     QVERIFY(form.isPageVisible(12));
@@ -90,10 +90,10 @@ void TestEditorActions::activationFillsWhileDisabled() {
     test::Fixture f;
     QVERIFY(f.loadShippedDefinitions());
     RecordingSurface form;
-    LoadEditorForm(f.app, form);
+    LoadEditorForm(f.app.editorContext(), form);
     form.writes = 0;
     form.writtenWhileEnabled = false;
-    ActivateEditor(f.app, form);
+    ActivateEditor(f.app.editorContext(), form);
     QVERIFY(form.writes > 200);
     QVERIFY(!form.writtenWhileEnabled);
     QVERIFY(form.isFormEnabled());
@@ -134,7 +134,7 @@ void TestEditorActions::keyFilter() {
     EditorFixture e;
     QVERIFY(e.loaded);
     const auto control = e.find(ControlArray(array), code.toLatin1().constData());
-    const auto result = FilterEditorKey(e.app(), e.form, control, typed);
+    const auto result = FilterEditorKey(e.ctx(), e.form, control, typed);
     QCOMPARE(result.has_value(), !passed.isNull());
     if (result) QCOMPARE(*result, passed);
 }
@@ -142,7 +142,7 @@ void TestEditorActions::keyFilter() {
 void TestEditorActions::enterMovesForward() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     // Nothing focused: the first control of the order.
     QCOMPARE(NextEnterControl(e.form), std::optional(e.text("FNSV")));
     e.form.setFocus(e.text("FNSV"));
@@ -160,7 +160,7 @@ void TestEditorActions::enterMovesForward() {
 void TestEditorActions::enterWrapsToTheFirst() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     // The serial number field closes the order below 400.
     const ControlRef last{ControlArray::Pilc, 1};
     QVERIFY(e.form.tabPosition(last) < kEnterTabLimit);
@@ -184,7 +184,7 @@ void TestEditorActions::enterPassesDisabledControls() {
     QFETCH(QString, next);
     EditorFixture e({}, modbus);
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.form.setFocus(e.text("LBAB"));
     const auto target = NextEnterControl(e.form);
     QVERIFY(target);
@@ -215,7 +215,7 @@ void TestEditorActions::modifierKeys() {
     EditorFixture e;
     e.form.setPageVisible(kAdjustPage, startShown);
     e.app().editor.AdjustMode = startShown;
-    QTEST(ApplyModifierKeys(e.app(), e.form, shift, control, alt), "acted");
+    QTEST(ApplyModifierKeys(e.ctx(), e.form, shift, control, alt), "acted");
     QTEST(e.form.isPageVisible(kAdjustPage), "shown");
     QTEST(e.app().editor.AdjustMode, "shown");
 }
@@ -223,12 +223,12 @@ void TestEditorActions::modifierKeys() {
 void TestEditorActions::maskToggleTwiceRestores() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.markUploaded();
     QCOMPARE(e.param("DP05").Value, 1);
     QCOMPARE(e.form.backColour(e.label("PGAP")), kDarkCyan);
 
-    ToggleMask(e.app(), e.form, e.label("PGAP").index);
+    ToggleMask(e.ctx(), e.form, e.label("PGAP").index);
     QVERIFY(e.asked().isEmpty());
     const std::vector<int> rows{e.label(":PFB").index, e.label("PFB1").index, e.label("PGAP").index,
                                 e.label("TRVL").index, e.label("FBER").index, e.label(":CAL").index};
@@ -240,7 +240,7 @@ void TestEditorActions::maskToggleTwiceRestores() {
     for (int row : rows) QCOMPARE(e.form.backColour({ControlArray::Block1Para, row}), kLightCyan);
     QCOMPARE(e.form.backColour(e.text("PGAP")), kAvailableFieldColour);
 
-    ToggleMask(e.app(), e.form, e.label("TRVL").index);
+    ToggleMask(e.ctx(), e.form, e.label("TRVL").index);
     QCOMPARE(e.param("DP05").Value, 1);
     QCOMPARE(e.form.text(e.text("DP05")), QStringLiteral("0001"));
     QVERIFY(!e.form.isVisible(e.mark("DP05")));
@@ -252,8 +252,8 @@ void TestEditorActions::maskToggleWithShowAllBit() {
     EditorFixture e;
     QVERIFY(e.loaded);
     e.param("DP30").Value = 0x8000;
-    ActivateEditor(e.app(), e.form);
-    ToggleMask(e.app(), e.form, e.label("PGAP").index);
+    ActivateEditor(e.ctx(), e.form);
+    ToggleMask(e.ctx(), e.form, e.label("PGAP").index);
     QCOMPARE(e.asked(), QStringList{"M16"});
     QCOMPARE(e.f.answers.asked().first().buttons, Buttons::Ok);
     QCOMPARE(e.param("DP05").Value, 1);
@@ -265,9 +265,9 @@ void TestEditorActions::maskToggleWithShowAllBit() {
 void TestEditorActions::maskToggleWithoutBit() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     const auto masks = e.station().OptionMasks;
-    ToggleMask(e.app(), e.form, e.label("FNSV").index);
+    ToggleMask(e.ctx(), e.form, e.label("FNSV").index);
     QCOMPARE(e.asked(), QStringList{"M17"});
     QVERIFY(e.station().OptionMasks == masks);
     QCOMPARE(e.form.backColour(e.label("FNSV")), kLightCyan);
@@ -275,7 +275,7 @@ void TestEditorActions::maskToggleWithoutBit() {
     // A label whose code the table does not hold: nothing is read outside the table.
     EditorFixture small(test::SmallMap({"\"PASS\",\"PASSWORD\",2,0,0,0,0,0,9999,10,0,5"}));
     QVERIFY(small.loaded);
-    ToggleMask(small.app(), small.form, small.label("PGAP").index);
+    ToggleMask(small.ctx(), small.form, small.label("PGAP").index);
     QCOMPARE(small.asked(), QStringList{"M17"});
     QCOMPARE(small.app().editor.MaskToggleRows, std::vector<int>{small.label("PGAP").index});
 }
@@ -283,27 +283,27 @@ void TestEditorActions::maskToggleWithoutBit() {
 void TestEditorActions::commitActiveEdit() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.form.setText(e.text("PHC1"), "200.0");
     e.form.setFocus(e.text("PHC1"));
-    CommitActiveEdit(e.app(), e.form);
+    CommitActiveEdit(e.ctx(), e.form);
     QCOMPARE(e.asked(), QStringList{"M13"});
     QCOMPARE(e.param("PHC1").Value, 1050);
 
     e.form.setText(e.minutes("TM1R"), "45");
     e.form.setFocus(e.minutes("TM1R"));
-    CommitActiveEdit(e.app(), e.form);
+    CommitActiveEdit(e.ctx(), e.form);
     QCOMPARE(e.param("TM1R").Value, 45);
 
     e.form.setListIndex(e.list(":LOC"), 1);
     e.form.setFocus(e.list(":LOC"));
-    CommitActiveEdit(e.app(), e.form);
+    CommitActiveEdit(e.ctx(), e.form);
     QCOMPARE(e.param(":LOC").Value, 1);
 
     // An option button stores on focus gain, not here.
     e.form.setChecked(e.on("STBY"), true);
     e.form.setFocus(e.on("STBY"));
-    CommitActiveEdit(e.app(), e.form);
+    CommitActiveEdit(e.ctx(), e.form);
     QCOMPARE(e.param("STBY").Value, 0);
 
     // Another form is not the editor.
@@ -312,7 +312,7 @@ void TestEditorActions::commitActiveEdit() {
     HeadlessSurface other(TheEditorLayout(), QStringLiteral("frmDocument"));
     other.setText({ControlArray::Text1, e.text("PASS").index}, "99");
     other.setFocus({ControlArray::Text1, e.text("PASS").index});
-    CommitActiveEdit(f.app, other);
+    CommitActiveEdit(f.app.editorContext(), other);
     QCOMPARE(f.app.current().Params[static_cast<std::size_t>(FindParamByCode(f.app.current(), "PASS"))].Value,
              0);
 }

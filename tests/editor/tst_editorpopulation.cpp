@@ -48,7 +48,7 @@ void TestEditorPopulation::populateShowsTheTable() {
     e.param("TM1R").Value = 90;
     e.param("STBY").Value = 1;
     e.station().TypeCode = "WNK*";
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     QVERIFY(e.form.isFormEnabled());
     QCOMPARE(e.form.text(e.text(":PVF")), QStringLiteral("400.0"));
     QCOMPARE(e.form.text(e.text("FNSV")), QStringLiteral("0.0"));
@@ -67,7 +67,7 @@ void TestEditorPopulation::populateShowsTheTable() {
 void TestEditorPopulation::pilcOfUnknownCodeIsHidden() {
     EditorFixture e(test::SmallMap({"\"PL01\",\"PILC_CODE+0\",15,0,0,0,0,0,0,0,0,0"}));
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     QVERIFY(e.form.isVisible({ControlArray::Pilc, 0}));
     QVERIFY(!e.form.isVisible({ControlArray::Pilc, 1})); // no "SNO." in this map
 }
@@ -82,7 +82,7 @@ void TestEditorPopulation::modbusDisablesCommControls() {
     QFETCH(bool, modbus);
     EditorFixture e({}, modbus);
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     const ControlRef comm[] = {e.text("STNO"), e.list(":COM"), e.list("COM1"), e.on("PCOL"),
                                e.off("PCOL"),  e.on(":SCC"),   e.off(":SCC")};
     for (const auto& c : comm) QCOMPARE(e.form.isEnabled(c), !modbus);
@@ -92,7 +92,7 @@ void TestEditorPopulation::modbusDisablesCommControls() {
 void TestEditorPopulation::refreshRowsColoursByMask() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     QCOMPARE(e.station().OptionMaskSelector, 30); // DISP_0..DISP_30: word 30 holds the show-all bit
     // Word 5 bit 0 (position feedback) is set in the factory set.
     QCOMPARE(e.form.backColour(e.label("PGAP")), kDarkCyan);
@@ -105,7 +105,7 @@ void TestEditorPopulation::refreshRowsColoursByMask() {
     // An hour box row colours both of its fields.
     e.param("TM1R").MaskWordIndex = 5;
     e.param("TM1R").MaskBit = 0;
-    RefreshRows(e.app(), e.form);
+    RefreshRows(e.ctx(), e.form);
     QCOMPARE(e.form.backColour(e.hours("TM1R")), kUnavailableFieldColour);
     QCOMPARE(e.form.backColour(e.minutes("TM1R")), kUnavailableFieldColour);
 
@@ -121,7 +121,7 @@ void TestEditorPopulation::refreshRowsWithShowAllBit() {
     EditorFixture e;
     QVERIFY(e.loaded);
     e.param("DP30").Value = 0x8000;
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     QCOMPARE(e.form.backColour(e.label("PGAP")), kLightCyan);
     QCOMPARE(e.form.backColour(e.text("PGAP")), kAvailableFieldColour);
 }
@@ -132,7 +132,7 @@ void TestEditorPopulation::refreshRowsWithoutMaskWords() {
         {"\"PASS\",\"PASSWORD\",2,0,0,1,2,0,9999,10,0,5", "\"DP01\",\"DISP_1\",8,0,0,0,0,0,65535,12,0,4"}));
     QVERIFY(e.loaded);
     e.station().OptionMaskSelector = 7;
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     QCOMPARE(e.station().OptionMaskSelector, -1);
     QCOMPARE(e.form.backColour(e.label("PASS")), kLightCyan);
     QCOMPARE(e.form.backColour(e.label("FNSV")), kLightCyan); // not in this map
@@ -141,21 +141,21 @@ void TestEditorPopulation::refreshRowsWithoutMaskWords() {
 void TestEditorPopulation::changeMarksFollowDataState() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.markUploaded();
     e.param("PASS").Value = 12;
     e.param("TM1R").Value = 5;
-    RefreshRows(e.app(), e.form);
+    RefreshRows(e.ctx(), e.form);
     QVERIFY(e.form.isVisible(e.mark("PASS")));
     QVERIFY(e.form.isVisible(e.mark("TM1R")));
     QVERIFY(!e.form.isVisible(e.mark("FNSV")));
 
     e.station().DataState = kFalse16;
     e.param("FNSV").Value = 77;
-    RefreshParamMarks(e.app(), e.form, e.index("FNSV")); // leaves marks alone without uploaded data
+    RefreshParamMarks(e.ctx(), e.form, e.index("FNSV")); // leaves marks alone without uploaded data
     QVERIFY(!e.form.isVisible(e.mark("FNSV")));
     QVERIFY(e.form.isVisible(e.mark("PASS")));
-    RefreshRows(e.app(), e.form);
+    RefreshRows(e.ctx(), e.form);
     for (int i = 0; i < e.form.count(ControlArray::ChangMark); ++i)
         QVERIFY(!e.form.isVisible({ControlArray::ChangMark, i}));
 }
@@ -163,25 +163,25 @@ void TestEditorPopulation::changeMarksFollowDataState() {
 void TestEditorPopulation::commParamsEscapeOneRefresh() {
     EditorFixture e({}, true);
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.markUploaded();
     e.param("STNO").Value = 9; // differs, but a MODBUS download just left it out
     e.form.setVisible(e.mark("STNO"), false);
-    ExcludeCommParams(e.app());
-    RefreshRows(e.app(), e.form);
+    ExcludeCommParams(e.ctx());
+    RefreshRows(e.ctx(), e.form);
     QVERIFY(!e.form.isVisible(e.mark("STNO")));
-    for (auto k : e.app().settings.CommParamIndexes) QCOMPARE(int(k), -1);
-    RefreshRows(e.app(), e.form);
+    for (auto k : e.app().editor.CommParamIndexes) QCOMPARE(int(k), -1);
+    RefreshRows(e.ctx(), e.form);
     QVERIFY(e.form.isVisible(e.mark("STNO")));
 }
 
 void TestEditorPopulation::rampUnitsFollowTimu() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     const int n = e.form.count(ControlArray::LaRampUnitH);
     QCOMPARE(n, 33); // sixteen steps of two times and the soft start time
-    CheckOptionEdit(e.app(), e.form, e.on("TIMU"));
+    CheckOptionEdit(e.ctx(), e.form, e.on("TIMU"));
     QCOMPARE(e.param("TIMU").Value, 1);
     for (int k = 0; k < n; ++k) {
         QCOMPARE(e.form.text({ControlArray::LaRampUnitH, k}), QStringLiteral("m"));
@@ -189,7 +189,7 @@ void TestEditorPopulation::rampUnitsFollowTimu() {
         QCOMPARE(e.form.toolTip({ControlArray::TimeH, k}), QStringLiteral("0 - 99 m"));
         QCOMPARE(e.form.toolTip({ControlArray::TimeM, k}), QStringLiteral("0 - 59 s"));
     }
-    CheckOptionEdit(e.app(), e.form, e.off("TIMU"));
+    CheckOptionEdit(e.ctx(), e.form, e.off("TIMU"));
     for (int k = 0; k < n; ++k) {
         QCOMPARE(e.form.text({ControlArray::LaRampUnitH, k}), QStringLiteral("h"));
         QCOMPARE(e.form.text({ControlArray::LaRampUnitL, k}), QStringLiteral("m"));
@@ -201,13 +201,13 @@ void TestEditorPopulation::rampUnitsFollowTimu() {
 void TestEditorPopulation::delayUnitsFollowTheirSwitch() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
-    CheckOptionEdit(e.app(), e.form, e.on("DL3U"));
+    ActivateEditor(e.ctx(), e.form);
+    CheckOptionEdit(e.ctx(), e.form, e.on("DL3U"));
     QCOMPARE(e.form.text({ControlArray::LaDlyUnit, 2}), QStringLiteral("m"));
     QCOMPARE(e.form.toolTip(e.text("DLY3")), QStringLiteral("0 - 9999m"));
     QCOMPARE(e.form.text({ControlArray::LaDlyUnit, 1}), QStringLiteral("S"));
     QCOMPARE(e.form.toolTip(e.text("DLY2")), QStringLiteral("0 - 9999s"));
-    CheckOptionEdit(e.app(), e.form, e.off("DL3U"));
+    CheckOptionEdit(e.ctx(), e.form, e.off("DL3U"));
     QCOMPARE(e.form.text({ControlArray::LaDlyUnit, 2}), QStringLiteral("S"));
     QCOMPARE(e.form.toolTip(e.text("DLY3")), QStringLiteral("0 - 9999s"));
 }
@@ -250,7 +250,7 @@ void TestEditorPopulation::decimalPointChanged() {
     QFETCH(int, high);
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     auto& s = e.station();
     s.KeyInputType = inputType;
     s.KeyDecimalPoint = previous;
@@ -258,7 +258,7 @@ void TestEditorPopulation::decimalPointChanged() {
     e.param(":PVB").Value = low;
     e.param(":PVF").Value = high;
     e.param(":PVD").Value = chosen;
-    DecimalPointChanged(e.app(), e.form, e.index(":PVD"));
+    DecimalPointChanged(e.ctx(), e.form, e.index(":PVD"));
 
     QTEST(e.param(":PVB").Value, "expLow");
     QTEST(e.param(":PVF").Value, "expHigh");
@@ -277,17 +277,17 @@ void TestEditorPopulation::decimalPointChanged() {
 void TestEditorPopulation::inputTypeCrossingChangesDecimals() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.form.setListIndex(e.list(":PVD"), 2);
-    CheckListEdit(e.app(), e.form, e.list(":PVD"));
+    CheckListEdit(e.ctx(), e.form, e.list(":PVD"));
     QCOMPARE(e.param(":PVD").Value, 2);
     QCOMPARE(e.station().KeyDecimalPoint, 1); // K takes one decimal at most
     e.form.setListIndex(e.list(":PVT"), 16);
-    CheckListEdit(e.app(), e.form, e.list(":PVT"));
+    CheckListEdit(e.ctx(), e.form, e.list(":PVT"));
     QCOMPARE(e.station().KeyDecimalPoint, 2);
     QCOMPARE(e.form.toolTip(e.text(":PVF")), QStringLiteral("-19.99 - 99.99"));
     e.form.setListIndex(e.list(":PVT"), 3);
-    CheckListEdit(e.app(), e.form, e.list(":PVT"));
+    CheckListEdit(e.ctx(), e.form, e.list(":PVT"));
     QCOMPARE(e.station().KeyDecimalPoint, 1);
     QCOMPARE(e.form.toolTip(e.text(":PVF")), QStringLiteral("-199.9 - 999.9"));
 }
@@ -296,11 +296,11 @@ void TestEditorPopulation::rangeChangeReparsesDependentValues() {
     EditorFixture e;
     QVERIFY(e.loaded);
     e.param("FNSV").Value = 5000;
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     QCOMPARE(e.form.text(e.text("FNSV")), QStringLiteral("200.0"));
     QCOMPARE(e.form.text(e.text(":AL1")), QStringLiteral("400.0"));
     e.form.setText(e.text(":PVF"), "800.0");
-    CheckTextEdit(e.app(), e.form, e.text(":PVF"));
+    CheckTextEdit(e.ctx(), e.form, e.text(":PVF"));
     QVERIFY(e.asked().isEmpty());
     QCOMPARE(e.station().KeyRangeHigh, 8000);
     // Values that depend on the range keep what they show.
@@ -368,12 +368,12 @@ void TestEditorPopulation::checkText() {
     EditorFixture e;
     QVERIFY(e.loaded);
     e.param(":SVH").Value = 5000; // SV limit 200.0
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     for (int a : answers) e.f.answers.queue(a);
-    e.app().settings.DownloadActive = download;
+    e.app().editor.DownloadActive = download;
     const auto field = e.text(code.toLatin1().constData());
     e.form.setText(field, typed);
-    CheckTextEdit(e.app(), e.form, field);
+    CheckTextEdit(e.ctx(), e.form, field);
     QTEST(e.param(code.toLatin1().constData()).Value, "value");
     QTEST(e.form.text(field), "shown");
     QTEST(e.asked(), "messages");
@@ -386,14 +386,14 @@ void TestEditorPopulation::checkText() {
 void TestEditorPopulation::checkTextOnlyInTheActiveWindow() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.form.setActiveWindow(false);
     e.form.setText(e.text("PHC1"), "200.0");
-    CheckTextEdit(e.app(), e.form, e.text("PHC1"));
+    CheckTextEdit(e.ctx(), e.form, e.text("PHC1"));
     e.form.setListIndex(e.list(":LOC"), 2);
-    CheckListEdit(e.app(), e.form, e.list(":LOC"));
+    CheckListEdit(e.ctx(), e.form, e.list(":LOC"));
     e.form.setText(e.hours("TM1R"), "x");
-    CheckTimeEdit(e.app(), e.form, e.hours("TM1R"), e.hours("TM1R").index);
+    CheckTimeEdit(e.ctx(), e.form, e.hours("TM1R"), e.hours("TM1R").index);
     QCOMPARE(e.param("PHC1").Value, 1000);
     QCOMPARE(e.form.text(e.text("PHC1")), QStringLiteral("200.0"));
     QCOMPARE(e.param(":LOC").Value, 0);
@@ -403,23 +403,23 @@ void TestEditorPopulation::checkTextOnlyInTheActiveWindow() {
 void TestEditorPopulation::checkTextMarksAndUnmarks() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.markUploaded();
     e.form.setText(e.text("PASS"), "12");
-    CheckTextEdit(e.app(), e.form, e.text("PASS"));
+    CheckTextEdit(e.ctx(), e.form, e.text("PASS"));
     QVERIFY(e.form.isVisible(e.mark("PASS")));
     e.form.setText(e.text("PASS"), "0");
-    CheckTextEdit(e.app(), e.form, e.text("PASS"));
+    CheckTextEdit(e.ctx(), e.form, e.text("PASS"));
     QVERIFY(!e.form.isVisible(e.mark("PASS")));
 }
 
 void TestEditorPopulation::maskWordEditRecolours() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     QCOMPARE(e.form.backColour(e.label("PGAP")), kDarkCyan);
     e.form.setText(e.text("DP05"), "0000");
-    CheckTextEdit(e.app(), e.form, e.text("DP05"));
+    CheckTextEdit(e.ctx(), e.form, e.text("DP05"));
     QCOMPARE(e.station().OptionMasks[5], 0);
     QCOMPARE(e.form.backColour(e.label("PGAP")), kLightCyan);
 }
@@ -459,14 +459,14 @@ void TestEditorPopulation::checkTime() {
     EditorFixture e;
     QVERIFY(e.loaded);
     e.param("TM1R").Value = 720;
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.markUploaded();
     if (answer) e.f.answers.queue(answer);
     // Download mode changes nothing here: a time part always asks.
-    e.app().settings.DownloadActive = true;
+    e.app().editor.DownloadActive = true;
     const ControlRef field = hoursField ? e.hours("TM1R") : e.minutes("TM1R");
     e.form.setText(field, typed);
-    CheckTimeEdit(e.app(), e.form, field, field.index);
+    CheckTimeEdit(e.ctx(), e.form, field, field.index);
     QTEST(e.param("TM1R").Value, "value");
     QTEST(e.form.text(e.hours("TM1R")), "hours");
     QTEST(e.form.text(e.minutes("TM1R")), "minutes");
@@ -477,17 +477,17 @@ void TestEditorPopulation::checkTime() {
 void TestEditorPopulation::checkListAndOption() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.markUploaded();
     e.form.setListIndex(e.list(":LOC"), 2);
-    CheckListEdit(e.app(), e.form, e.list(":LOC"));
+    CheckListEdit(e.ctx(), e.form, e.list(":LOC"));
     QCOMPARE(e.param(":LOC").Value, 2);
     QVERIFY(e.form.isVisible(e.mark(":LOC")));
     e.form.setChecked(e.on("STBY"), true);
-    CheckOptionEdit(e.app(), e.form, e.on("STBY"));
+    CheckOptionEdit(e.ctx(), e.form, e.on("STBY"));
     QCOMPARE(e.param("STBY").Value, 1);
     QVERIFY(e.form.isVisible(e.mark("STBY")));
-    CheckOptionEdit(e.app(), e.form, e.off("STBY"));
+    CheckOptionEdit(e.ctx(), e.form, e.off("STBY"));
     QCOMPARE(e.param("STBY").Value, 0);
     QVERIFY(!e.form.isVisible(e.mark("STBY")));
 }

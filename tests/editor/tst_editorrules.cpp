@@ -102,7 +102,7 @@ void TestEditorRules::keySettings() {
     QVERIFY(e.form.setListIndex(e.list(":PVT"), inputType));
     QVERIFY(e.form.setListIndex(e.list(":PVD"), decimalPoint));
     e.form.setText(e.text(":PVB"), "-5.5");
-    RefreshKeySettings(e.app(), e.form);
+    RefreshKeySettings(e.ctx(), e.form);
     QCOMPARE(e.station().KeyInputType, inputType);
     QCOMPARE(e.station().KeyDecimalPoint, expected);
     QCOMPARE(e.form.toolTip(e.text(":PVB")), toolTip);
@@ -115,7 +115,7 @@ void TestEditorRules::keySettings() {
 void TestEditorRules::keySettingsParseInOrder() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     auto& s = e.station();
     s.KeyRangeHigh = 1000; // stale cache: a wrong order would parse the SV limits with it
     s.KeyAlarmType[1] = 0;
@@ -125,7 +125,7 @@ void TestEditorRules::keySettingsParseInOrder() {
     e.form.setText(e.text(":AOH"), "100.0");
     e.form.setText(e.text("PHC2"), "80.0");
     e.form.setText(e.text("DO1T"), "7");
-    RefreshKeySettings(e.app(), e.form);
+    RefreshKeySettings(e.ctx(), e.form);
     QCOMPARE(s.KeyRangeLow, 0);
     QCOMPARE(s.KeyRangeHigh, 4000);
     QCOMPARE(s.KeySvHigh, 5000); // 200.0 of 0.0..400.0
@@ -183,26 +183,25 @@ void TestEditorRules::crossLimit() {
     s.KeyOut1Low = 130;
     s.KeyOut2Low = 140;
     s.KeyAoLow = 150;
-    e.app().values.LimitFlag = 9;
     const auto field = e.text(code.toLatin1().constData());
     QVERIFY(field.index >= 0);
-    QCOMPARE(CrossLimit(e.app(), value, e.form, field), expected);
-    QCOMPARE(int(e.app().values.LimitFlag), flag);
-    QCOMPARE(e.app().values.LimitedValue, expected);
+    const LimitResult r = CrossLimit(e.ctx(), value, e.form, field);
+    QCOMPARE(r.value, expected);
+    QCOMPARE(int(r.flag), flag);
 }
 
 void TestEditorRules::commitMarksAndReports() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
-    ResetLimitReport(e.app());
+    ActivateEditor(e.ctx(), e.form);
+    ResetLimitReport(e.ctx());
     e.param(":LOC").HighLimit = 1;
 
     e.form.setText(e.text("FNSV"), "100.0"); // within the SV limits of 0.0..400.0
     e.form.setText(e.text("PHC1"), "200.0"); // above 105.0 %
     e.form.setListIndex(e.list(":LOC"), 2);  // above the lowered high limit
     e.form.setChecked(e.on("STBY"), true);
-    CommitEditor(e.app(), e.form, false);
+    CommitEditor(e.ctx(), e.form, false);
 
     QCOMPARE(e.param("FNSV").Value, 2500);
     QCOMPARE(e.param("FNSV").ChangeMark, kTrue16);
@@ -225,14 +224,14 @@ void TestEditorRules::commitMarksAndReports() {
 void TestEditorRules::commitHourBoxStoresAsTyped() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
-    ResetLimitReport(e.app());
+    ActivateEditor(e.ctx(), e.form);
+    ResetLimitReport(e.ctx());
     e.param("TM1R").HighLimit = 120;
     e.form.setText(e.hours("TM1R"), "2");
     e.form.setText(e.minutes("TM1R"), "75");
     e.form.setText(e.hours("TM1S"), "1");
     e.form.setText(e.minutes("TM1S"), "30");
-    CommitEditor(e.app(), e.form, false);
+    CommitEditor(e.ctx(), e.form, false);
 
     QCOMPARE(e.param("TM1R").Value, 195);
     QCOMPARE(e.param("TM1R").ChangeMark, kFalse16);
@@ -247,15 +246,15 @@ void TestEditorRules::commitHourBoxStoresAsTyped() {
 void TestEditorRules::commitQuietLeavesMarksAndReport() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
-    ResetLimitReport(e.app());
+    ActivateEditor(e.ctx(), e.form);
+    ResetLimitReport(e.ctx());
     e.param("TM1R").HighLimit = 120;
     e.form.setText(e.text("PHC1"), "200.0");
     e.form.setText(e.text("PASS"), "77");
     e.form.setText(e.hours("TM1R"), "2");
     e.form.setText(e.minutes("TM1R"), "75");
     e.form.setChecked(e.on("STBY"), true);
-    CommitEditor(e.app(), e.form, true);
+    CommitEditor(e.ctx(), e.form, true);
 
     QCOMPARE(e.param("PHC1").Value, 1050);
     QCOMPARE(e.param("PASS").Value, 77);
@@ -273,12 +272,12 @@ void TestEditorRules::commitSkipsHiddenAndUnknownControls() {
     EditorFixture e(test::SmallMap(
         {"\"PASS\",\"PASSWORD\",2,0,0,0,0,0,9999,10,0,5", "\"STBY\",\"STANDBY\",3,0,0,0,0,0,1,12,0,0"}));
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     QCOMPARE(e.form.text(e.text("PASS")), QStringLiteral("5"));
     e.form.setText(e.text("PASS"), "99");
     e.form.setVisible(e.text("PASS"), false);
     e.form.setChecked(e.on("STBY"), true);
-    CommitEditor(e.app(), e.form, false);
+    CommitEditor(e.ctx(), e.form, false);
     QCOMPARE(e.param("PASS").Value, 5);
     QCOMPARE(e.param("PASS").ChangeMark, kFalse16);
     QCOMPARE(e.param("STBY").Value, 1);
@@ -287,12 +286,12 @@ void TestEditorRules::commitSkipsHiddenAndUnknownControls() {
 
 void TestEditorRules::limitReportLines() {
     EditorFixture e;
-    ResetLimitReport(e.app());
-    AppendLimitError(e.app(), u":SVH", QStringLiteral(" is limited."), e.form);
-    AppendLimitError(e.app(), u"ZZZZ", QStringLiteral("!"), e.form);
+    ResetLimitReport(e.ctx());
+    AppendLimitError(e.ctx(), u":SVH", QStringLiteral(" is limited."), e.form);
+    AppendLimitError(e.ctx(), u"ZZZZ", QStringLiteral("!"), e.form);
     QCOMPARE(e.app().editor.LimitErrorText, QStringLiteral("M7\r\n *\"Svh is limited.\r\n *\"ZZZZ!\r\n"));
     QCOMPARE(e.app().editor.LimitErrorsFound, kTrue16);
-    ResetLimitReport(e.app());
+    ResetLimitReport(e.ctx());
     QCOMPARE(e.app().editor.LimitErrorsFound, kFalse16);
     QCOMPARE(e.app().editor.LimitErrorText, QStringLiteral("M7\r\n"));
 }
@@ -308,11 +307,11 @@ void TestEditorRules::limitIndexesAreBounded() {
     EditorFixture e;
     QVERIFY(e.loaded);
     e.app().stations().CurrentStation = 200;
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.form.setText(e.text("PHC1"), "200.0");
-    for (int round = 0; round < 3; ++round) CommitEditor(e.app(), e.form, false);
+    for (int round = 0; round < 3; ++round) CommitEditor(e.ctx(), e.form, false);
     QCOMPARE(e.app().editor.LimitErrorIndexes[200].count(), 1);
-    ClearLimitErrorIndexes(e.app(), 0, 1000);
+    ClearLimitErrorIndexes(e.ctx(), 0, 1000);
     QCOMPARE(e.app().editor.LimitErrorIndexes[200].count(), 0);
 }
 
@@ -322,22 +321,22 @@ void TestEditorRules::showListValue() {
     auto& aot = e.param(":AOT"); // five items
     aot.HighLimit = 9;
     aot.Value = 7;
-    ShowListValue(e.app(), e.form, e.list(":AOT"));
+    ShowListValue(e.ctx(), e.form, e.list(":AOT"));
     QCOMPARE(e.form.listIndex(e.list(":AOT")), 4);
     QCOMPARE(aot.Value, 7);
     aot.Value = 12; // beyond the limits: the table value itself is corrected
-    ShowListValue(e.app(), e.form, e.list(":AOT"));
+    ShowListValue(e.ctx(), e.form, e.list(":AOT"));
     QCOMPARE(aot.Value, 9);
     QCOMPARE(e.form.listIndex(e.list(":AOT")), 4);
     aot.Value = 2;
-    ShowListValue(e.app(), e.form, e.list(":AOT"));
+    ShowListValue(e.ctx(), e.form, e.list(":AOT"));
     QCOMPARE(e.form.listIndex(e.list(":AOT")), 2);
 
     e.param("STBY").Value = 5;
-    ShowButtonValue(e.app(), e.form, e.on("STBY"), e.off("STBY"));
+    ShowButtonValue(e.ctx(), e.form, e.on("STBY"), e.off("STBY"));
     QVERIFY(e.form.isChecked(e.on("STBY")));
     e.param("STBY").Value = 0;
-    ShowButtonValue(e.app(), e.form, e.on("STBY"), e.off("STBY"));
+    ShowButtonValue(e.ctx(), e.form, e.on("STBY"), e.off("STBY"));
     QVERIFY(e.form.isChecked(e.off("STBY")));
     QVERIFY(!e.form.isChecked(e.on("STBY")));
 }
@@ -345,16 +344,16 @@ void TestEditorRules::showListValue() {
 void TestEditorRules::hasChangedValuesAfterEditingBackAndForth() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.markUploaded();
-    QVERIFY(!HasChangedValues(e.app(), e.form)); // every shown value reads back as it was
+    QVERIFY(!HasChangedValues(e.ctx(), e.form)); // every shown value reads back as it was
 
     e.form.setText(e.text("PASS"), "1234");
-    QVERIFY(HasChangedValues(e.app(), e.form));
+    QVERIFY(HasChangedValues(e.ctx(), e.form));
     e.form.setText(e.text("PASS"), "0");
-    QVERIFY(!HasChangedValues(e.app(), e.form));
+    QVERIFY(!HasChangedValues(e.ctx(), e.form));
     e.form.setChecked(e.on("STBY"), true);
-    QVERIFY(HasChangedValues(e.app(), e.form));
+    QVERIFY(HasChangedValues(e.ctx(), e.form));
 }
 
 void TestEditorRules::revertValues() {
@@ -364,7 +363,7 @@ void TestEditorRules::revertValues() {
     e.param("PASS").Value = 4321;
     e.param("PASS").ChangeMark = kTrue16;
     e.param(":SVH").ChangeMark = kTrue16;
-    RevertValues(e.app());
+    RevertValues(e.ctx());
     QCOMPARE(e.param("PASS").Value, e.param("PASS").ReadValue);
     for (int i = 0; i < e.station().paramLimit(); ++i)
         QCOMPARE(e.station().Params[static_cast<std::size_t>(i)].ChangeMark, kFalse16);
@@ -382,8 +381,8 @@ void TestEditorRules::excludeCommParams() {
     QVERIFY(e.loaded);
     const char* codes[] = {"STNO", ":COM", "COM1", ":SCC", "PCOL"};
     for (const char* c : codes) e.param(c).ChangeMark = kTrue16;
-    ExcludeCommParams(e.app());
-    const auto& slots_ = e.app().settings.CommParamIndexes;
+    ExcludeCommParams(e.ctx());
+    const auto& slots_ = e.app().editor.CommParamIndexes;
     if (modbus) {
         for (int k = 0; k < 4; ++k) {
             QCOMPARE(e.param(codes[k]).ChangeMark, kFalse16);
@@ -402,7 +401,7 @@ void TestEditorRules::excludeCommParams() {
 void TestEditorRules::recheckTreatsEachEntryAsItsKind() {
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
+    ActivateEditor(e.ctx(), e.form);
     e.param("TM1R").HighLimit = 120;
     e.form.setText(e.hours("TM1R"), "2");
     e.form.setText(e.minutes("TM1R"), "75");
@@ -413,16 +412,16 @@ void TestEditorRules::recheckTreatsEachEntryAsItsKind() {
     const int sameIndexParam = FindParamByCode(e.station(), e.form.tag(sameIndex).toLatin1().constData());
     e.station().Params[static_cast<std::size_t>(sameIndexParam)].ChangeMark = kFalse16;
 
-    ResetLimitReport(e.app());
+    ResetLimitReport(e.ctx());
     for (int i = 0; i < e.station().paramLimit(); ++i)
         e.station().Params[static_cast<std::size_t>(i)].ChangeMark = 0;
-    CommitEditor(e.app(), e.form, false);
+    CommitEditor(e.ctx(), e.form, false);
     e.station().Params[static_cast<std::size_t>(sameIndexParam)].ChangeMark = kFalse16;
     QCOMPARE(e.app().editor.LimitErrorIndexes[0].count(), 2);
 
-    e.app().settings.DownloadActive = true;
+    e.app().editor.DownloadActive = true;
     e.f.answers.clear();
-    RecheckLimitedValues(e.app(), e.form);
+    RecheckLimitedValues(e.ctx(), e.form);
     QVERIFY(e.asked().isEmpty());
     QCOMPARE(e.param("TM1R").Value, 120); // written in its limited form
     QCOMPARE(e.param("TM1R").ChangeMark, kTrue16);
@@ -439,16 +438,16 @@ void TestEditorRules::recheckLimitsAList() {
     // Own protocol: the :COM list is enabled and takes 0..5 of its eight entries.
     EditorFixture e;
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
-    ResetLimitReport(e.app());
+    ActivateEditor(e.ctx(), e.form);
+    ResetLimitReport(e.ctx());
     e.form.setListIndex(e.list(":COM"), 7);
-    CommitEditor(e.app(), e.form, false);
+    CommitEditor(e.ctx(), e.form, false);
     QCOMPARE(e.param(":COM").Value, 7);
     QCOMPARE(e.param(":COM").ChangeMark, kFalse16);
     QVERIFY(e.app().editor.LimitErrorText.endsWith(QStringLiteral(" *\"CoMM8\r\n")));
 
-    e.app().settings.DownloadActive = true;
-    RecheckLimitedValues(e.app(), e.form);
+    e.app().editor.DownloadActive = true;
+    RecheckLimitedValues(e.ctx(), e.form);
     QVERIFY(e.asked().isEmpty());
     QCOMPARE(e.param(":COM").Value, 5); // written limited, and the list shows it
     QCOMPARE(e.param(":COM").ChangeMark, kTrue16);
@@ -473,15 +472,15 @@ void TestEditorRules::linkControlsAreNeverMarked() {
     QFETCH(QString, stationNo);
     EditorFixture e({}, modbus);
     QVERIFY(e.loaded);
-    ActivateEditor(e.app(), e.form);
-    ResetLimitReport(e.app());
+    ActivateEditor(e.ctx(), e.form);
+    ResetLimitReport(e.ctx());
     e.form.setText(e.text("STNO"), stationNo);
     e.form.setListIndex(e.list(":COM"), 3);
     e.form.setListIndex(e.list("COM1"), 1);
     e.form.setChecked(e.off("PCOL"), true);
     e.form.setChecked(e.off(":SCC"), true);
     e.form.setText(e.text("PASS"), "1234");
-    CommitEditor(e.app(), e.form, false);
+    CommitEditor(e.ctx(), e.form, false);
 
     const bool limited = stationNo != QStringLiteral("7");
     QCOMPARE(e.param("PCOL").Value, 0); // stored all the same
@@ -495,12 +494,13 @@ void TestEditorRules::linkControlsAreNeverMarked() {
     // Even listed (by a commit while it was enabled), a disabled box is passed by.
     const auto box = e.text("STNO");
     e.app().editor.LimitErrorIndexes[0].append({LimitEntryKind::TextBox, int16_t(box.index)});
-    e.app().settings.DownloadActive = true;
-    RecheckLimitedValues(e.app(), e.form);
+    e.app().editor.DownloadActive = true;
+    RecheckLimitedValues(e.ctx(), e.form);
     QVERIFY(e.asked().isEmpty());
     // Own protocol: the limited number goes out limited.
     QCOMPARE(e.param("STNO").ChangeMark, modbus ? kFalse16 : kTrue16);
-    QCOMPARE(e.form.text(box), modbus || !limited ? stationNo : FormatParamValue(e.app(), e.index("STNO")));
+    QCOMPARE(e.form.text(box),
+             modbus || !limited ? stationNo : FormatParamValue(e.station(), e.index("STNO")));
 }
 
 void TestEditorRules::recordTargets_data() {

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "app/Definitions.h"
 #include "files/DefinitionFile.h"
 #include "values/Lookup.h"
 
@@ -139,14 +140,14 @@ void TestDefinitions::reloadKeepsValues() {
     s.Params[1].ReadValue = 320;
     s.Params[1].ChangeMark = kTrue16;
     s.Params[1].HighLimit = 5; // changed at run time, the file's value returns
-    QVERIFY(ReloadStationDefinitions(f.app));
+    QVERIFY(ReloadStationDefinitions(f.app.stations(), f.app.messages, f.app.settings));
     QCOMPARE(s.Params[1].Value, 321);
     QCOMPARE(s.Params[1].ReadValue, 320);
     QCOMPARE(s.Params[1].ChangeMark, kTrue16);
     QCOMPARE(s.Params[1].HighLimit, 1000);
     // Other records are not touched by a reload.
     f.app.stations()[3].Params[1].HighLimit = 5;
-    QVERIFY(ReloadStationDefinitions(f.app));
+    QVERIFY(ReloadStationDefinitions(f.app.stations(), f.app.messages, f.app.settings));
     QCOMPARE(f.app.stations()[3].Params[1].HighLimit, 5);
 }
 

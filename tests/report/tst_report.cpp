@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "files/DefinitionFile.h"
+#include "app/Definitions.h"
 #include "report/Report.h"
 
 #include <QDir>
@@ -29,6 +29,11 @@ struct ReportFixture : test::Fixture {
     ReportFixture() {
         writeFile("map.dat", kDefinitions);
         loaded = LoadDefinitions(app, "map.dat");
+    }
+    // The current station's report from the normal or the adjustment template in AppDir.
+    QString build(bool adjustMode) {
+        return BuildReport(app.current(), ReportTemplatePath(app.settings.AppDir, adjustMode), app.messages,
+                           kStamp);
     }
     bool loaded = false;
 };
@@ -115,7 +120,7 @@ void TestReport::fillLine() {
     QFETCH(QString, filled);
     ReportFixture f;
     QVERIFY(f.loaded);
-    QCOMPARE(FillReportLine(f.app, line, kStamp), filled);
+    QCOMPARE(FillReportLine(f.app.current(), line, kStamp), filled);
     QVERIFY(f.answers.asked().isEmpty());
 }
 
@@ -129,7 +134,7 @@ void TestReport::longLineWithManyFields() {
         line += QStringLiteral("|\"PV12\" \"HEXW\"");
         filled += QStringLiteral("|12.3  0ABC ");
     }
-    QCOMPARE(FillReportLine(f.app, line, kStamp), filled);
+    QCOMPARE(FillReportLine(f.app.current(), line, kStamp), filled);
 }
 
 void TestReport::parameterCodeBeforeKeyword() {
@@ -138,7 +143,7 @@ void TestReport::parameterCodeBeforeKeyword() {
     f.writeFile("map.dat",
                 "0,0\r\n100,120,0\r\n\"m\"\r\n\"DATE\",\"DATE CODE\",2,0,0,0,0,0,9999,100,0,42\r\n");
     QVERIFY(LoadDefinitions(f.app, "map.dat"));
-    QCOMPARE(FillReportLine(f.app, "\"DATE\" \"TIME\"", kStamp), QStringLiteral("42    14:03:07"));
+    QCOMPARE(FillReportLine(f.app.current(), "\"DATE\" \"TIME\"", kStamp), QStringLiteral("42    14:03:07"));
 }
 
 void TestReport::wholeTemplate() {
@@ -155,7 +160,7 @@ void TestReport::wholeTemplate() {
                                      " LONG  \"LONG\"   HEX  \"HEXW\"\r\n"
                                      " Note  \"NOTE\"   (no such code)\r\n"
                                      "====================");
-    const QString report = BuildReport(f.app, false, kStamp);
+    const QString report = f.build(false);
     QVERIFY(f.answers.asked().isEmpty());
     QCOMPARE(report, QStringLiteral("====================\r\n"
                                     " Date : 06/05/2024\r\n"
@@ -186,7 +191,7 @@ void TestReport::lineEnds() {
     ReportFixture f;
     QVERIFY(f.loaded);
     f.writeFile(kReportTemplateName, bytes);
-    QCOMPARE(BuildReport(f.app, false, kStamp), report);
+    QCOMPARE(f.build(false), report);
     QVERIFY(f.answers.asked().isEmpty());
 }
 
@@ -196,10 +201,10 @@ void TestReport::eightBitTemplate() {
     QVERIFY(f.loaded);
     f.writeFile(kReportTemplateName, "\xB0"
                                      "C \"PV12\"|\r\n");
-    QCOMPARE(BuildReport(f.app, false, kStamp), QStringLiteral(u"\u00B0C 12.3 |\r\n"));
+    QCOMPARE(f.build(false), QStringLiteral(u"\u00B0C 12.3 |\r\n"));
     f.writeFile(kReportTemplateName, "\xC2\xB0"
                                      "C \"PV12\"|\r\n"); // the same in UTF-8
-    QCOMPARE(BuildReport(f.app, false, kStamp), QStringLiteral(u"\u00B0C 12.3 |\r\n"));
+    QCOMPARE(f.build(false), QStringLiteral(u"\u00B0C 12.3 |\r\n"));
 }
 
 void TestReport::adjustModeChoosesTemplate() {
@@ -207,8 +212,8 @@ void TestReport::adjustModeChoosesTemplate() {
     QVERIFY(f.loaded);
     f.writeFile(kReportTemplateName, "normal \"PV12\"\r\n");
     f.writeFile(kAdjustTemplateName, "adjust \"HEXW\"\r\n");
-    QCOMPARE(BuildReport(f.app, false, kStamp), QStringLiteral("normal 12.3 \r\n"));
-    QCOMPARE(BuildReport(f.app, true, kStamp), QStringLiteral("adjust 0ABC \r\n"));
+    QCOMPARE(f.build(false), QStringLiteral("normal 12.3 \r\n"));
+    QCOMPARE(f.build(true), QStringLiteral("adjust 0ABC \r\n"));
     QVERIFY(f.answers.asked().isEmpty());
 }
 
@@ -231,7 +236,7 @@ void TestReport::templateErrors() {
     // The other template is there: the mode must pick the missing one.
     f.writeFile(adjustMode ? kReportTemplateName : kAdjustTemplateName, "other\r\n");
     if (folderInItsPlace) QVERIFY(QDir(f.scratch.path()).mkdir(kReportTemplateName));
-    QCOMPARE(BuildReport(f.app, adjustMode, kStamp), QString());
+    QCOMPARE(f.build(adjustMode), QString());
     QCOMPARE(f.answers.texts(), QStringList{message});
     QCOMPARE(f.answers.asked()[0].buttons, Buttons::Ok);
     QCOMPARE(f.answers.asked()[0].title, kAppTitle);
@@ -255,12 +260,12 @@ void TestReport::reportFileName() {
     QFETCH(bool, written);
     test::Fixture f;
     const QString path = QDir(f.scratch.path()).filePath(name);
-    QCOMPARE(SaveReportText(f.app, path, "line\r\n"),
+    QCOMPARE(SaveReportText(f.app.messages, path, "line\r\n"),
              written ? ReportSaveResult::Written : ReportSaveResult::NotAReportName);
     QCOMPARE(QFile::exists(path), written);
     QCOMPARE(QDir(f.scratch.path()).entryList(QDir::Files | QDir::Hidden).size(), written ? 1 : 0);
     QVERIFY(f.answers.asked().isEmpty());
-    QCOMPARE(SaveReportText(f.app, QString(), "line\r\n"), ReportSaveResult::NotAReportName);
+    QCOMPARE(SaveReportText(f.app.messages, QString(), "line\r\n"), ReportSaveResult::NotAReportName);
     QVERIFY(f.answers.asked().isEmpty());
 }
 
@@ -268,7 +273,7 @@ void TestReport::saveWritesWholeText() {
     test::Fixture f;
     const QString path = f.writeFile("old.txt", "an older and much longer report that must go entirely\r\n");
     const QString text = QStringLiteral(u"A 12.3 \u00B0C\r\nB\r\n");
-    QCOMPARE(SaveReportText(f.app, path, text), ReportSaveResult::Written);
+    QCOMPARE(SaveReportText(f.app.messages, path, text), ReportSaveResult::Written);
     QCOMPARE(readAll(path), text.toUtf8());
     QVERIFY(f.answers.asked().isEmpty());
 }
@@ -285,7 +290,7 @@ void TestReport::failedSaveKeepsPreviousFile() {
     rlimit small = saved;
     small.rlim_cur = 64;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const ReportSaveResult result = SaveReportText(f.app, path, QString(4096, u'x'));
+    const ReportSaveResult result = SaveReportText(f.app.messages, path, QString(4096, u'x'));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -298,7 +303,7 @@ void TestReport::failedSaveKeepsPreviousFile() {
 void TestReport::saveIntoMissingFolder() {
     test::Fixture f;
     const QString path = QDir(f.scratch.path()).filePath("no/such/folder/report.txt");
-    QCOMPARE(SaveReportText(f.app, path, "x\r\n"), ReportSaveResult::Failed);
+    QCOMPARE(SaveReportText(f.app.messages, path, "x\r\n"), ReportSaveResult::Failed);
     QCOMPARE(f.answers.texts(), QStringList{"M2"});
     QVERIFY(!QFile::exists(path));
 }

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
+#include "app/Definitions.h"
 #include "comm/Clock.h"
-#include "files/DefinitionFile.h"
 #include "sim/FrameAssembler.h"
 #include "sim/SimulatedLine.h"
 

@@ -23,7 +23,7 @@ struct MultiLineFixture {
         loaded = f.loadShippedDefinitions();
         for (auto& record : f.app.stations()) record.DataState = kTrue16;
         for (int a = 1; a <= controllers; ++a) line.addStation(a).seedFromDefinitions(f.app.stations()[0]);
-        editor::LoadEditorForm(f.app, form);
+        editor::LoadEditorForm(f.app.editorContext(), form);
         engine.timer().setInterval(100);
     }
 
@@ -51,7 +51,7 @@ struct MultiLineFixture {
         return {editor::ControlArray::Text1, -1};
     }
     // The editor shows the current station's values.
-    void activateEditor() { editor::ActivateEditor(f.app, form); }
+    void activateEditor() { editor::ActivateEditor(f.app.editorContext(), form); }
 
     Fixture f;
     sim::SimulatedLine line{sim::Protocol::Modbus};

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "app/Definitions.h"
 #include "files/DefinitionFile.h"
 
 #include <QDir>

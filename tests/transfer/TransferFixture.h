@@ -6,12 +6,12 @@
 
 #include "TestSupport.h"
 #include "app/CommSession.h"
+#include "app/Definitions.h"
 #include "comm/Progress.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorSurface.h"
 #include "editor/HeadlessSurface.h"
-#include "files/DefinitionFile.h"
 #include "sim/SimulatedLine.h"
 #include "values/Lookup.h"
 
@@ -95,8 +95,8 @@ struct TransferFixture {
     // Identification and the editor as the connection dialog leaves them.
     bool connect() {
         if (!IdentifyAndLoadDefinitions(app())) return false;
-        editor::LoadEditorForm(app(), form);
-        editor::ActivateEditor(app(), form);
+        editor::LoadEditorForm(app().editorContext(), form);
+        editor::ActivateEditor(app().editorContext(), form);
         return true;
     }
 
@@ -118,18 +118,18 @@ struct TransferFixture {
     void type(editor::ControlRef c, const QString& text) {
         form.setFocus(c);
         form.setText(c, text);
-        editor::CommitActiveEdit(app(), form);
+        editor::CommitActiveEdit(app().editorContext(), form);
     }
     // A click on an option button: it gains the focus and runs its check.
     void click(editor::ControlRef button) {
         form.setChecked(button, true);
         form.setFocus(button);
-        editor::CheckOptionEdit(app(), form, button);
+        editor::CheckOptionEdit(app().editorContext(), form, button);
     }
     void choose(editor::ControlRef c, int index) {
         form.setFocus(c);
         form.setListIndex(c, index);
-        editor::CommitActiveEdit(app(), form);
+        editor::CommitActiveEdit(app().editorContext(), form);
     }
 
     QStringList asked() const { return f.answers.texts(); }

@@ -1,6 +1,6 @@
 #include "MultiLineFixture.h"
 
-#include "files/ParameterSetFile.h"
+#include "editor/ParameterSetForm.h"
 #include "transfer/MultiDownload.h"
 
 #include <QTest>
@@ -326,7 +326,8 @@ void TestMultiDownload::linkSettingsAreNeverWritten() {
     for (int k : {1, 0}) {
         fx.app().stations().CurrentStation = int16_t(k);
         fx.activateEditor();
-        LoadParameterSet(fx.app(), fx.form, [&](const FileNameRequest&) { return file; });
+        editor::LoadParameterSet(fx.app().editorContext(), fx.form,
+                                 [&](const FileNameRequest&) { return file; });
         QCOMPARE(fx.param(k, "PCOL").Value, 0);
     }
     fx.tick(0);

@@ -2,7 +2,7 @@
 
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
-#include "files/ParameterSetFile.h"
+#include "editor/ParameterSetForm.h"
 #include "transfer/Transfer.h"
 #include "values/Codec.h"
 
@@ -210,7 +210,7 @@ void TestTransfer::wholeJob() {
         const ControlRef c{ControlArray::Text1, k};
         if (!t.form.exists(c)) continue;
         const int p = FindParamByCode(s, t.form.tag(c).toLatin1().constData());
-        if (IsParamIndex(s, p)) QCOMPARE(t.form.text(c), FormatParamValue(t.app(), p));
+        if (IsParamIndex(s, p)) QCOMPARE(t.form.text(c), FormatParamValue(t.app().current(), p));
     }
     QCOMPARE(t.form.text(t.text("PASS")), QStringLiteral("4321"));
     QCOMPARE(t.form.listIndex(t.list(":REV")), 2);
@@ -234,7 +234,7 @@ void TestTransfer::wholeJob() {
     t.choose(t.list("CONT"), 1);    // page 12
     // Page 9's link settings (disabled in MODBUS mode) from a parameter file.
     const QString file = t.f.writeFile("link.wnk", "\"STNO\",\"7\"\r\n\":COM\",3\r\n");
-    LoadParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    editor::LoadParameterSet(t.app().editorContext(), t.form, [&](const FileNameRequest&) { return file; });
     QCOMPARE(t.form.text(t.text("STNO")), QStringLiteral("7"));
     QVERIFY(t.asked().isEmpty());
     QVERIFY(t.form.isVisible({ControlArray::ChangMark, t.find(ControlArray::Block1Para, "PASS").index}));
@@ -246,7 +246,7 @@ void TestTransfer::wholeJob() {
     QCOMPARE(result, kAnswerOk);
     QCOMPARE(t.asked(), QStringList{"M45"});
     QCOMPARE(t.ctl.storeCommands, stores + 1); // the store followed
-    QVERIFY(!t.app().settings.DownloadActive);
+    QVERIFY(!t.app().editor.DownloadActive);
     QCOMPARE(t.progress.calls.first(), QStringLiteral("load"));
     QCOMPARE(t.progress.calls.at(1), "label " + kWritingToRamText);
     QCOMPARE(t.progress.shownDisabled.first(), true);
@@ -423,7 +423,7 @@ void TestTransfer::failedDownloadKeepsTheEdits() {
     QCOMPARE(t.param(":::I").Value, 240);
 
     // A later download writes the new edit and leaves the discarded one alone.
-    editor::ActivateEditor(t.app(), t.form);
+    editor::ActivateEditor(t.app().editorContext(), t.form);
     t.type(t.text(":TC1"), "30");
     t.f.answers.clear();
     DownloadCommand(t.app(), &t.form, t.progress);
@@ -508,7 +508,7 @@ void TestTransfer::limitedListIsWrittenLimited() {
     QVERIFY(t.connect());
     UploadAll(t.app(), t.form);
     const QString file = t.f.writeFile("com.wnk", "\":COM\",7\r\n\"PASS\",\"1234\"\r\n");
-    LoadParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    editor::LoadParameterSet(t.app().editorContext(), t.form, [&](const FileNameRequest&) { return file; });
     QCOMPARE(t.form.listIndex(t.list(":COM")), 7);
     t.f.answers.clear();
     t.f.answers.queue(kAnswerOk);
@@ -557,7 +557,7 @@ void TestTransfer::linkSettingsAreNeverWritten() {
     QCOMPARE(t.form.text(t.text("STNO")), QString::number(uploaded));
     const QString file = t.f.writeFile(
         "link.wnk", stationRecord + "\"PCOL\",#FALSE#\r\n\":SCC\",#FALSE#\r\n\"PASS\",\"2468\"\r\n");
-    LoadParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    editor::LoadParameterSet(t.app().editorContext(), t.form, [&](const FileNameRequest&) { return file; });
     QVERIFY(!t.form.isChecked(t.on("PCOL")));
 
     const QByteArray before = t.ctl.bytes(0, 2048);
@@ -586,7 +586,7 @@ void TestTransfer::uploadedWordsShowWhole() {
     QCOMPARE(t.form.maxLength(t.text("PASS")), 4);
 
     const QString file = QDir(t.f.scratch.path()).filePath("whole.wnk");
-    SaveParameterSet(t.app(), t.form, [&](const FileNameRequest&) { return file; });
+    editor::SaveParameterSet(t.app().editorContext(), t.form, [&](const FileNameRequest&) { return file; });
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();

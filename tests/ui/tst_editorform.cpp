@@ -387,8 +387,8 @@ void TestEditorForm::surfaceAgreesWithHeadless() {
     QVERIFY(fx.loaded);
     QVERIFY(fx.showActive()); // load and activation on the widgets
     HeadlessSurface headless;
-    LoadEditorForm(fx.f.app, headless);
-    ActivateEditor(fx.f.app, headless);
+    LoadEditorForm(fx.f.app.editorContext(), headless);
+    ActivateEditor(fx.f.app.editorContext(), headless);
     EditorSurface& qt = fx.form->surface();
     QCOMPARE(difference(qt, headless), QString());
     if (op.isEmpty()) return;

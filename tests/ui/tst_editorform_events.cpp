@@ -49,7 +49,7 @@ void leave(QWidget* field, QWidget* to) {
 }
 
 QString shown(EditorFormFixture& fx, const char* code) {
-    return FormatParamValue(fx.f.app, FindParamByCode(fx.f.app.current(), code));
+    return FormatParamValue(fx.f.app.current(), FindParamByCode(fx.f.app.current(), code));
 }
 
 } // namespace

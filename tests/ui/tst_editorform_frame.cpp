@@ -79,7 +79,8 @@ void TestEditorFormFrame::shownAndFilledAfterTheConnection() {
     QVERIFY(w.connect());
     QCOMPARE(w.main->activeForm(), w.editor);
     QCOMPARE(w.editor->parentWidget()->windowTitle(), QStringLiteral("Parameter setting"));
-    QCOMPARE(w.field(":::P")->text(), FormatParamValue(w.f.app, FindParamByCode(w.f.app.current(), ":::P")));
+    QCOMPARE(w.field(":::P")->text(),
+             FormatParamValue(w.f.app.current(), FindParamByCode(w.f.app.current(), ":::P")));
     QVERIFY(w.editor->isEnabled());
     // The child window holds the whole form.
     QVERIFY(w.editor->size().width() >= w.editor->sizeHint().width());

@@ -389,7 +389,7 @@ void TestMainWindow::toolbarDispatch() {
     QCOMPARE(u->parts.calls, calls);
     QCOMPARE(u->activeName(), active);
     QVERIFY(!u->main->isTransferDisabled());
-    QVERIFY(!u->f.app.settings.DownloadActive);
+    QVERIFY(!u->f.app.editor.DownloadActive);
 }
 
 void TestMainWindow::greyedButtonStillClicks() {

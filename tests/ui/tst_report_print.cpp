@@ -142,7 +142,8 @@ void TestReportPrint::shippedReport() {
     s.KeyAlarmType[1] = value("ALM_H_TYPE");
     s.KeyAlarmType[2] = value("ALM_L_TYPE");
     const QString text =
-        BuildReport(f.app, false, ReportStamp{QStringLiteral("06/05/2024"), QStringLiteral("14:03:07")});
+        BuildReport(f.app.current(), ReportTemplatePath(f.app.settings.AppDir, false), f.app.messages,
+                    ReportStamp{QStringLiteral("06/05/2024"), QStringLiteral("14:03:07")});
     QVERIFY(f.answers.asked().isEmpty());
     QVERIFY(!text.isEmpty());
     const QString pdf = QStringLiteral(SETKEEPER_BINARY_DIR "/report-sample.pdf");

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "UiFixture.h"
-#include "files/DefinitionFile.h"
+#include "app/Definitions.h"
 #include "ui/ReportPrint.h"
 #include "ui/frmDocument.h"
 #include "values/Lookup.h"

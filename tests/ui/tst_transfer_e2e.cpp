@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "app/CommSession.h"
+#include "app/Definitions.h"
 #include "editor/EditorSurface.h"
 #include "files/DefinitionFile.h"
 #include "sim/SimulatedLine.h"
@@ -193,7 +194,7 @@ void TestTransferE2e::wholeJob() {
         if (!s.surface().exists(c)) continue;
         const int p = FindParamByCode(st, s.surface().tag(c).toLatin1().constData());
         if (!IsParamIndex(st, p)) continue;
-        QCOMPARE(qobject_cast<QLineEdit*>(s.form->widget(c))->text(), FormatParamValue(s.f.app, p));
+        QCOMPARE(qobject_cast<QLineEdit*>(s.form->widget(c))->text(), FormatParamValue(s.f.app.current(), p));
     }
     QCOMPARE(s.visibleMarks(), QStringList{});
     QCOMPARE(qobject_cast<QLineEdit*>(s.widget(ControlArray::Text1, "PASS"))->text(), QStringLiteral("4321"));
@@ -235,7 +236,7 @@ void TestTransferE2e::wholeJob() {
     s.click("btnDwnL");
     QCOMPARE(s.asked(), QStringList{"M45"});
     QCOMPARE(s.ctl.storeCommands, 1);
-    QVERIFY(!s.f.app.settings.DownloadActive);
+    QVERIFY(!s.f.app.editor.DownloadActive);
     QVERIFY(!s.main->isTopmost());
     QVERIFY(!s.main->isTransferDisabled());
     QVERIFY(!s.progress.window());
@@ -451,7 +452,7 @@ void TestTransferE2e::closeEditor() {
         QCOMPARE(marks, 0);
     else
         QVERIFY(s.param(":::I").ChangeMark != 0);
-    QVERIFY(!s.f.app.settings.DownloadActive);
+    QVERIFY(!s.f.app.editor.DownloadActive);
     QVERIFY(!s.main->isTransferDisabled());
 }
 
@@ -517,7 +518,7 @@ void TestTransferE2e::everyEndOfADownload() {
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!s.f.app.comm.BreakRequested);
     QVERIFY(!s.f.app.comm.CommBusy);
-    QVERIFY(!s.f.app.settings.DownloadActive);
+    QVERIFY(!s.f.app.editor.DownloadActive);
 
     // The commands work as before: an upload asks only its own question.
     s.ctl.faults = {};

@@ -323,12 +323,9 @@ void TestCodec::clampToLimits() {
     QFETCH(int, low);
     QFETCH(int, expected);
     QFETCH(int, flag);
-    test::Fixture f;
-    f.app.values.LimitFlag = 9;
-    f.app.values.LimitedValue = 12345;
-    QCOMPARE(ClampToLimits(f.app, x, high, low), expected);
-    QCOMPARE(int(f.app.values.LimitFlag), flag);
-    QCOMPARE(f.app.values.LimitedValue, expected);
+    const LimitResult r = LimitTo(x, high, low);
+    QCOMPARE(r.value, expected);
+    QCOMPARE(int(r.flag), flag);
 }
 
 void TestCodec::format_data() {
@@ -451,7 +448,7 @@ void TestCodec::format() {
     QFETCH(QString, expected);
     test::Fixture f;
     setUp(f, c);
-    QCOMPARE(FormatParamValue(f.app, 1), expected);
+    QCOMPARE(FormatParamValue(f.app.current(), 1), expected);
 }
 
 void TestCodec::parse_data() {
@@ -612,9 +609,9 @@ void TestCodec::parse() {
     QFETCH(int, flag);
     test::Fixture f;
     setUp(f, c);
-    f.app.values.LimitFlag = 9;
-    QCOMPARE(ParseParamValue(f.app, text, 1), expected);
-    QCOMPARE(int(f.app.values.LimitFlag), flag);
+    const LimitResult r = ParseParamValue(f.app.current(), text, 1);
+    QCOMPARE(r.value, expected);
+    QCOMPARE(int(r.flag), flag);
     QCOMPARE(f.app.current().Params[1].Value, c.value); // only the SV commit stores
     QCOMPARE(f.app.current().Params[0].Value, 77);
 }
@@ -640,8 +637,7 @@ void TestCodec::svValueStoredWhileEditing() {
     c.limitSource = static_cast<char>(limitSource);
     c.value = -3;
     setUp(f, c);
-    f.app.values.EditingSvValue = static_cast<uint8_t>(editing);
-    const int32_t r = ParseParamValue(f.app, QStringLiteral("1500.0"), 1);
+    const int32_t r = ParseParamValue(f.app.current(), QStringLiteral("1500.0"), 1, editing == 1).value;
     QCOMPARE(r, limitSource == '?' || displayKind != 1 ? 10000 : 14168);
     QCOMPARE(f.app.current().Params[1].Value, stored);
 }
@@ -650,12 +646,14 @@ void TestCodec::localeDecimalSeparator() {
     test::Fixture f;
     setUp(f, withType(2, 1));
     const QLocale saved;
-    QCOMPARE(ParseParamValue(f.app, QStringLiteral("1.5"), 1), 15);
-    QCOMPARE(ParseParamValue(f.app, QStringLiteral("1,5"), 1), 10); // not a separator here
+    QCOMPARE(ParseParamValue(f.app.current(), QStringLiteral("1.5"), 1).value, 15);
+    QCOMPARE(ParseParamValue(f.app.current(), QStringLiteral("1,5"), 1).value, 10); // not a separator here
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(ParseParamValue(f.app, QStringLiteral("1,5"), 1), 15);
-    QCOMPARE(ParseParamValue(f.app, QStringLiteral("1.5"), 1), 15); // the point is always accepted
-    QCOMPARE(FormatParamValue(f.app, 1), QStringLiteral("0.0"));    // shown with a point whatever the locale
+    QCOMPARE(ParseParamValue(f.app.current(), QStringLiteral("1,5"), 1).value, 15);
+    QCOMPARE(ParseParamValue(f.app.current(), QStringLiteral("1.5"), 1).value,
+             15); // the point is always accepted
+    QCOMPARE(FormatParamValue(f.app.current(), 1),
+             QStringLiteral("0.0")); // shown with a point whatever the locale
     QLocale::setDefault(saved);
 }
 
@@ -705,8 +703,8 @@ void TestCodec::roundTrip() {
     const int step = (c.dataType == 2 && c.displayKind == 4) ? 10 : 1;
     for (int v = from; v <= to; v += step) {
         f.app.current().Params[1].Value = v;
-        const QString text = FormatParamValue(f.app, 1);
-        const int32_t back = ParseParamValue(f.app, text, 1);
+        const QString text = FormatParamValue(f.app.current(), 1);
+        const int32_t back = ParseParamValue(f.app.current(), text, 1).value;
         if (back != v)
             QFAIL(qPrintable(QStringLiteral("%1 shown as %2 reads back as %3").arg(v).arg(text).arg(back)));
     }
@@ -718,18 +716,18 @@ void TestCodec::indexOutsideTable() {
     StationRecord& s = f.app.current();
     s.Params[2].Value = 55; // beyond LastIndex: not a parameter
     for (int index : {-1, 2, 500, 501, INT_MAX, INT_MIN}) {
-        QCOMPARE(FormatParamValue(f.app, index), QString());
-        f.app.values.LimitFlag = 9;
-        QCOMPARE(ParseParamValue(f.app, QStringLiteral("12"), index), 0);
-        QCOMPARE(int(f.app.values.LimitFlag), 0);
+        QCOMPARE(FormatParamValue(f.app.current(), index), QString());
+        const LimitResult r = ParseParamValue(f.app.current(), QStringLiteral("12"), index);
+        QCOMPARE(r.value, 0);
+        QCOMPARE(int(r.flag), 0);
     }
     s.LastIndex = 30000; // a broken count still keeps to the table
     s.Params[500].DataType = 6;
     s.Params[500].Value = 3;
-    QCOMPARE(FormatParamValue(f.app, 500), QStringLiteral("3"));
-    QCOMPARE(FormatParamValue(f.app, 501), QString());
+    QCOMPARE(FormatParamValue(f.app.current(), 500), QStringLiteral("3"));
+    QCOMPARE(FormatParamValue(f.app.current(), 501), QString());
     s.LastIndex = -5;
-    QCOMPARE(FormatParamValue(f.app, 0), QString());
+    QCOMPARE(FormatParamValue(f.app.current(), 0), QString());
     QCOMPARE(s.Params[2].Value, 55);
 }
 
