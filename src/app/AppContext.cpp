@@ -6,10 +6,11 @@ namespace wnk {
 
 AppContext::AppContext(UserAnswers& answers, Clock& clock)
     : messages(answers),
-      clock_(&clock), editorContext_{stations_, editor, values, messages, settings.ModbusMode, window_} {}
+      clock_(&clock), editorContext_{stations_, editor, values, messages, settings.ModbusMode, window_},
+      transferContext_(editorContext_, comm, clock, settings, settings) {}
 
 void AppContext::waitWhile(const bool& flag) {
-    while (flag) clock_->processEvents();
+    transferContext_.waitWhile(flag);
 }
 
 } // namespace wnk

@@ -8,6 +8,7 @@
 #include "files/Messages.h"
 #include "files/UserAnswers.h"
 #include "model/StationTable.h"
+#include "transfer/TransferContext.h"
 #include "values/ValueState.h"
 
 #include <memory>
@@ -57,6 +58,8 @@ public:
     void setWindowHooks(WindowHooks* hooks) { window_.setTarget(hooks); }
     // What the parameter editor works on: these same objects.
     EditorContext& editorContext() { return editorContext_; }
+    // What the controller commands work with: these same objects.
+    TransferContext& transferContext() { return transferContext_; }
     void setAnswers(UserAnswers& answers) { messages.setAnswers(answers); }
 
     int showMessage(int n, Buttons buttons = Buttons::Ok, Icon icon = Icon::None) {
@@ -79,6 +82,7 @@ private:
     Clock* clock_;
     WindowRelay window_;
     EditorContext editorContext_;
+    TransferContext transferContext_;
 };
 
 } // namespace wnk

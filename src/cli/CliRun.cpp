@@ -97,7 +97,7 @@ CliRun::~CliRun() {
 
 int CliRun::run() {
     if (!startUp()) return kExitUsage;
-    if (options_.command == Command::Multi && !MultiDownloadAvailable(app_)) {
+    if (options_.command == Command::Multi && !MultiDownloadAvailable(app_.transferContext())) {
         err_ << "setkeeper-cli: the multi-station download works in MODBUS mode only" << Qt::endl;
         return kExitUsage;
     }
@@ -210,7 +210,7 @@ int CliRun::identify() {
 }
 
 int CliRun::uploadIntoEditor() {
-    UploadAll(app_, form_);
+    UploadAll(app_.transferContext(), form_);
     if (!app_.comm.LastTransferOk) {
         const int code = failureFromMessages();
         return code >= 0 ? code : kExitCommFailure;
@@ -248,7 +248,7 @@ int CliRun::download() {
     if (const int code = uploadIntoEditor(); code >= 0) return code;
     if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
     answers_.clear();
-    const int result = DownloadCommand(app_, &form_, progress_, !options_.noFix);
+    const int result = DownloadCommand(app_.transferContext(), &form_, progress_, !options_.noFix);
     if (answers_.limitedRefused()) return kExitRefused;
     if (result == kDownloadCancelled || !app_.comm.LastTransferOk) {
         const int code = failureFromMessages();
@@ -261,7 +261,7 @@ int CliRun::download() {
 
 int CliRun::fix() {
     answers_.clear();
-    FixParameters(app_, false, form_, progress_);
+    FixParameters(app_.transferContext(), false, form_, progress_);
     progress_.unload();
     const int code = failureFromMessages();
     return code >= 0 ? code : kExitDone;
@@ -329,7 +329,7 @@ int CliRun::show() {
 int CliRun::multi() {
     // The form's ticks first: a 32nd station is refused before anything is loaded.
     CliMultiView view(progress_);
-    MultiDownload form(app_, view, engine_->timing());
+    MultiDownload form(app_.transferContext(), view, engine_->timing());
     form.Load();
     for (int n : options_.stations) {
         view.setTicked(n - 1, true);

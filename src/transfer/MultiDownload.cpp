@@ -1,12 +1,12 @@
 #include "transfer/MultiDownload.h"
 
-#include "app/AppContext.h"
 #include "comm/Clock.h"
 #include "comm/CommDispatcher.h"
 #include "editor/EditorPopulation.h"
 #include "files/DefinitionFile.h"
 #include "transfer/CommMessages.h"
 #include "transfer/Transfer.h"
+#include "transfer/TransferContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,13 +98,13 @@ std::optional<editor::Rgb> MultiMarkColour(StationOutcome outcome) {
     return std::nullopt;
 }
 
-bool MultiDownloadAvailable(const AppContext& app) {
-    return app.settings.ModbusMode;
+bool MultiDownloadAvailable(const TransferContext& app) {
+    return app.line.ModbusMode;
 }
 
 // ---------------------------------------------------------------- form state
 
-MultiDownload::MultiDownload(AppContext& app, MultiDownloadView& view, const LinkTiming& timing)
+MultiDownload::MultiDownload(TransferContext& app, MultiDownloadView& view, const LinkTiming& timing)
     : app_(app), view_(view), timing_(timing), timer2_(app.clock().createTimer([this] { progressTick(); })) {
     for (int i = 0; i < kMultiSlotCount; ++i) {
         addresses_[static_cast<std::size_t>(i)] = static_cast<int16_t>(i + 1);
@@ -341,7 +341,7 @@ void MultiDownload::serveStations(const std::array<bool, kMultiSlotCount>& serve
         view_.showTab(k / kMultiSlotsPerTab);
         view_.setSelectionLabels(kMultiServingCaption, QString::number(k + 1));
 
-        ReloadStationDefinitions(app_.stations(), app_.messages, app_.settings);
+        ReloadStationDefinitions(app_.stations(), app_.messages, app_.definitions);
         if (!waitFor(&CommState::StationDownloadRequest)) {
             setOutcome(run, k, StationOutcome::Stopped);
             run.stopped = true;

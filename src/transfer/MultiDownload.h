@@ -21,7 +21,7 @@
 
 namespace wnk {
 
-class AppContext;
+class TransferContext;
 class Timer;
 
 namespace editor {
@@ -142,14 +142,15 @@ double MultiProgressStep(int stations, const LinkTiming& timing = LinkTiming::Cl
 
 // The Multi command is offered in MODBUS mode only: no dispatcher of the own
 // protocol serves a station download, so a run could never get past its first slot.
-bool MultiDownloadAvailable(const AppContext& app);
+bool MultiDownloadAvailable(const TransferContext& app);
 
 // The form's state and its events, and the run itself. Slot i uses station
 // record i; its StationNo is the address that Text1(i) sets.
 class MultiDownload {
 public:
     // timing: the dispatcher's, for the run's progress bar and its final wait.
-    MultiDownload(AppContext& app, MultiDownloadView& view, const LinkTiming& timing = LinkTiming::Classic());
+    MultiDownload(TransferContext& app, MultiDownloadView& view,
+                  const LinkTiming& timing = LinkTiming::Classic());
     ~MultiDownload();
     MultiDownload(const MultiDownload&) = delete;
     MultiDownload& operator=(const MultiDownload&) = delete;
@@ -213,7 +214,7 @@ private:
     // request is then withdrawn).
     bool waitFor(bool CommState::*request);
 
-    AppContext& app_;
+    TransferContext& app_;
     MultiDownloadView& view_;
     const LinkTiming timing_;
     // The slots' addresses as the boxes show them, and the records' own numbers.

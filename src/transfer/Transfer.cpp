@@ -1,12 +1,12 @@
 #include "transfer/Transfer.h"
 
-#include "app/AppContext.h"
 #include "comm/Progress.h"
 #include "comm/ProtocolEngine.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
 #include "editor/EditorRules.h"
 #include "files/DefinitionFile.h"
+#include "transfer/TransferContext.h"
 #include "values/Lookup.h"
 
 #include <string>
@@ -26,12 +26,12 @@ bool IsEditor(const editor::EditorSurface& form) {
 
 // The bytes of the image from the address of the parameter with that name, or
 // nothing when the name is missing or the upload did not carry every byte.
-std::string ImageText(const AppContext& app, std::string_view name, int count) {
+std::string ImageText(const TransferContext& app, std::string_view name, int count) {
     const StationRecord& s = app.current();
     const int p = FindParamByName(s, name);
     if (!IsParamIndex(s, p)) return {};
     const int address = s.Params[static_cast<std::size_t>(p)].Address;
-    if (!ImageHolds(s, app.settings.ModbusMode, address, count)) return {};
+    if (!ImageHolds(s, app.line.ModbusMode, address, count)) return {};
     const int o = address - s.ImageStart;
     std::string text;
     for (int k = 0; k < count; ++k)
@@ -42,7 +42,7 @@ std::string ImageText(const AppContext& app, std::string_view name, int count) {
 // The main window disabled with the wait cursor for the time of a command.
 class BusyWindow {
 public:
-    explicit BusyWindow(AppContext& app) : app_(app) {
+    explicit BusyWindow(TransferContext& app) : app_(app) {
         app_.window().setMainWindowEnabled(false);
         app_.window().setWaitCursor(true);
     }
@@ -54,7 +54,7 @@ public:
     BusyWindow& operator=(const BusyWindow&) = delete;
 
 private:
-    AppContext& app_;
+    TransferContext& app_;
 };
 
 std::vector<int32_t> ReadValues(const StationRecord& s) {
@@ -68,14 +68,14 @@ void RestoreReadValues(StationRecord& s, const std::vector<int32_t>& values) {
     for (std::size_t p = 0; p < values.size() && p < s.Params.size(); ++p) s.Params[p].ReadValue = values[p];
 }
 
-void Request(AppContext& app, bool CommState::*flag) {
+void Request(TransferContext& app, bool CommState::*flag) {
     app.comm.*flag = true;
     app.waitWhile(app.comm.*flag);
 }
 
 } // namespace
 
-bool CommitForDownload(AppContext& app, editor::EditorSurface* form) {
+bool CommitForDownload(TransferContext& app, editor::EditorSurface* form) {
     StationRecord& s = app.current();
     for (int p = 0; p < s.paramLimit(); ++p) s.Params[static_cast<std::size_t>(p)].ChangeMark = kFalse16;
     editor::ResetLimitReport(app.editorContext());
@@ -88,12 +88,12 @@ bool CommitForDownload(AppContext& app, editor::EditorSurface* form) {
     return false;
 }
 
-void UploadAll(AppContext& app, editor::EditorSurface& form) {
-    const int question = app.settings.ModbusMode ? msg::UploadModbus : msg::UploadOwn;
+void UploadAll(TransferContext& app, editor::EditorSurface& form) {
+    const int question = app.line.ModbusMode ? msg::UploadModbus : msg::UploadOwn;
     if (app.showMessage(question, Buttons::OkCancel) != kAnswerCancel) {
         app.current().DataState = kFalse16;
         BusyWindow busy(app);
-        ReloadStationDefinitions(app.stations(), app.messages, app.settings);
+        ReloadStationDefinitions(app.stations(), app.messages, app.definitions);
         Request(app, &CommState::UploadRequest);
         if (app.comm.LastTransferOk) {
             DecodeUploadedImage(app);
@@ -107,7 +107,7 @@ void UploadAll(AppContext& app, editor::EditorSurface& form) {
     app.window().focusForm(form);
 }
 
-void DecodeUploadedImage(AppContext& app) {
+void DecodeUploadedImage(TransferContext& app) {
     StationRecord& s = app.current();
     const auto& image = app.comm.ImageBuffer;
     for (int p = 0; p < s.paramLimit(); ++p) {
@@ -115,7 +115,7 @@ void DecodeUploadedImage(AppContext& app) {
         const bool oneByte = StorageBytes(param.DataType) == 1;
         // A value with a byte the upload never carried (at ImageEnd or beyond,
         // below ImageStart) keeps its value: the cell holds nothing of the controller's.
-        if (!ImageHolds(s, app.settings.ModbusMode, param.Address, oneByte ? 1 : 2)) continue;
+        if (!ImageHolds(s, app.line.ModbusMode, param.Address, oneByte ? 1 : 2)) continue;
         const int o = param.Address - s.ImageStart;
         const int b0 = image[static_cast<std::size_t>(o)].CellValue;
         if (oneByte) {
@@ -133,13 +133,13 @@ void DecodeUploadedImage(AppContext& app) {
     if (!serial.empty()) s.SerialNo = serial;
 }
 
-int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& progress, bool store) {
+int DownloadAll(TransferContext& app, editor::EditorSurface& form, ProgressView& progress, bool store) {
     int result = app.showMessage(msg::DownloadConfirm, Buttons::OkCancel);
     if (result == kAnswerCancel) {
         app.window().focusForm(form);
         return kDownloadCancelled;
     }
-    ReloadStationDefinitions(app.stations(), app.messages, app.settings);
+    ReloadStationDefinitions(app.stations(), app.messages, app.definitions);
     {
         BusyWindow busy(app);
         StationRecord& s = app.current();
@@ -168,7 +168,8 @@ int DownloadAll(AppContext& app, editor::EditorSurface& form, ProgressView& prog
     return result;
 }
 
-void FixParameters(AppContext& app, bool focusFlag, editor::EditorSurface& form, ProgressView& progress) {
+void FixParameters(TransferContext& app, bool focusFlag, editor::EditorSurface& form,
+                   ProgressView& progress) {
     progress.load();
     {
         BusyWindow busy(app);
@@ -178,7 +179,7 @@ void FixParameters(AppContext& app, bool focusFlag, editor::EditorSurface& form,
     if (!focusFlag) app.window().focusForm(form);
 }
 
-int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress, bool store) {
+int DownloadCommand(TransferContext& app, editor::EditorSurface* form, ProgressView& progress, bool store) {
     editor::ClearLimitErrorIndexes(app.editorContext(), 0, 30);
     if (!form || !IsEditor(*form)) return kDownloadCancelled;
     editor::CommitActiveEdit(app.editorContext(), *form);
@@ -192,7 +193,7 @@ int DownloadCommand(AppContext& app, editor::EditorSurface* form, ProgressView& 
     return result;
 }
 
-bool CloseEditorCommand(AppContext& app, editor::EditorSurface* form, ProgressView& progress) {
+bool CloseEditorCommand(TransferContext& app, editor::EditorSurface* form, ProgressView& progress) {
     if (form && IsEditor(*form)) {
         editor::CommitActiveEdit(app.editorContext(), *form);
         if (editor::HasChangedValues(app.editorContext(), *form)) {

@@ -86,21 +86,22 @@ void MainWindowParts::printReport(QWidget* report, QPrinter& printer) {
 }
 
 void MainWindowParts::upload(QWidget* editor) {
-    if (auto* surface = SurfaceOf(editor)) UploadAll(app_, *surface);
+    if (auto* surface = SurfaceOf(editor)) UploadAll(app_.transferContext(), *surface);
 }
 
 int MainWindowParts::downloadCommand(QWidget* form) {
     int result = kDownloadCancelled;
     if (auto* editor = qobject_cast<WNK00Form1*>(form))
-        editor->runCommand(
-            [&](editor::EditorSurface& surface) { result = DownloadCommand(app_, &surface, progress()); });
+        editor->runCommand([&](editor::EditorSurface& surface) {
+            result = DownloadCommand(app_.transferContext(), &surface, progress());
+        });
     else
-        result = DownloadCommand(app_, nullptr, progress());
+        result = DownloadCommand(app_.transferContext(), nullptr, progress());
     return result;
 }
 
 void MainWindowParts::fix(QWidget* editor) {
-    if (auto* surface = SurfaceOf(editor)) FixParameters(app_, false, *surface, progress());
+    if (auto* surface = SurfaceOf(editor)) FixParameters(app_.transferContext(), false, *surface, progress());
 }
 
 bool MainWindowParts::closeEditor(QWidget* form) {
@@ -110,10 +111,11 @@ bool MainWindowParts::closeEditor(QWidget* form) {
     if (!editor && main_) editor = qobject_cast<WNK00Form1*>(main_->editorForm());
     bool hide = true;
     if (editor)
-        editor->runCommand(
-            [&](editor::EditorSurface& surface) { hide = CloseEditorCommand(app_, &surface, progress()); });
+        editor->runCommand([&](editor::EditorSurface& surface) {
+            hide = CloseEditorCommand(app_.transferContext(), &surface, progress());
+        });
     else
-        hide = CloseEditorCommand(app_, nullptr, progress());
+        hide = CloseEditorCommand(app_.transferContext(), nullptr, progress());
     return hide;
 }
 

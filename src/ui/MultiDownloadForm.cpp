@@ -66,7 +66,7 @@ QString markStyle(editor::Rgb c) {
 
 frmMultiDwn2::frmMultiDwn2(AppContext& app, editor::EditorSurface* editor, const LinkTiming& timing,
                            QWidget* parent)
-    : QDialog(parent), app_(app), editor_(editor), model_(app, *this, timing) {
+    : QDialog(parent), app_(app), editor_(editor), model_(app.transferContext(), *this, timing) {
     setObjectName(QStringLiteral("frmMultiDwn2"));
     setWindowTitle(QStringLiteral("Multi Down Load"));
     setModal(true);
@@ -268,7 +268,7 @@ bool frmMultiDwn2::eventFilter(QObject* watched, QEvent* event) {
 
 void ShowMultiDownload(AppContext& app, QWidget* mainWindow, editor::EditorSurface* editor,
                        const LinkTiming& timing) {
-    if (!MultiDownloadAvailable(app)) return;
+    if (!MultiDownloadAvailable(app.transferContext())) return;
     frmMultiDwn2 form(app, editor, timing, mainWindow);
     form.showModal();
 }

@@ -102,7 +102,7 @@ struct WindowSession {
         if (!ConfirmConnection(app).openEditor) return false;
         editor::LoadEditorForm(app.editorContext(), form);
         editor::ActivateEditor(app.editorContext(), form);
-        UploadAll(app, form);
+        UploadAll(app.transferContext(), form);
         if (!app.comm.LastTransferOk) return false;
         editor::SaveParameterSet(app.editorContext(), form, [&](const FileNameRequest&) { return path; });
         return true;

@@ -53,7 +53,7 @@ struct Fx : test::MultiLineFixture {
     QStringList asked() const { return f.answers.texts(); }
 
     RecordingView view;
-    MultiDownload multi{f.app, view};
+    MultiDownload multi{f.app.transferContext(), view};
 };
 
 const Rgb kGreen{192, 255, 192};
@@ -279,7 +279,7 @@ void TestMultiDownload::typedAddressStaysWithTheForm() {
     Fx fx(3);
     fx.activateEditor();
     HeadlessMultiView view;
-    auto multi = std::make_unique<MultiDownload>(fx.app(), view);
+    auto multi = std::make_unique<MultiDownload>(fx.app().transferContext(), view);
     multi->Load();
     QCOMPARE(multi->AddressLeft(0, "3"), 3);
     if (end == "run") {
@@ -548,7 +548,7 @@ void TestMultiDownload::runPacedByItsTiming() {
     test::MultiLineFixture fx(1);
     fx.activateEditor();
     HeadlessMultiView view;
-    MultiDownload multi(fx.f.app, view, timing);
+    MultiDownload multi(fx.f.app.transferContext(), view, timing);
     multi.Load();
     view.ticked[0] = true;
     multi.CheckClicked(0);
@@ -576,9 +576,9 @@ void TestMultiDownload::runPacedByItsTiming() {
 void TestMultiDownload::ownProtocolIsNotOffered() {
     test::Fixture f;
     f.app.settings.ModbusMode = true;
-    QVERIFY(MultiDownloadAvailable(f.app));
+    QVERIFY(MultiDownloadAvailable(f.app.transferContext()));
     f.app.settings.ModbusMode = false;
-    QVERIFY(!MultiDownloadAvailable(f.app));
+    QVERIFY(!MultiDownloadAvailable(f.app.transferContext()));
 }
 
 QTEST_GUILESS_MAIN(TestMultiDownload)

@@ -110,7 +110,7 @@ void TestTransfer::decodeValue() {
     ParamRecord& p = x.param(3, address, dataType);
     p.Value = p.ReadValue = -99999;
     if (!bytes.isEmpty()) x.put(address, bytes);
-    DecodeUploadedImage(x.f.app);
+    DecodeUploadedImage(x.f.app.transferContext());
     QCOMPARE(p.ReadValue, expected);
     QCOMPARE(p.Value, expected);
 }
@@ -124,13 +124,13 @@ void TestTransfer::decodeOddSpanOwnProtocol() {
     ParamRecord& before = x.param(1, 139, 3);
     last.Value = last.ReadValue = before.Value = before.ReadValue = -99999;
     x.put(139, QByteArray("\x05\x07", 2));
-    DecodeUploadedImage(x.f.app);
+    DecodeUploadedImage(x.f.app.transferContext());
     QCOMPARE(before.Value, 5);
     QCOMPARE(last.Value, -99999);
     QCOMPARE(last.ReadValue, -99999);
     // Over MODBUS the same span carries it.
     x.f.app.settings.ModbusMode = true;
-    DecodeUploadedImage(x.f.app);
+    DecodeUploadedImage(x.f.app.transferContext());
     QCOMPARE(last.Value, 7);
 }
 
@@ -140,7 +140,7 @@ void TestTransfer::decodeTexts() {
     x.param(1, 120, 15, "SERIAL_NO");
     x.put(100, "ABCDEFGHIJKLMNOPQRST");
     x.put(120, "S12345678");
-    DecodeUploadedImage(x.f.app);
+    DecodeUploadedImage(x.f.app.transferContext());
     QCOMPARE(x.s().TypeCode.toQString(), QStringLiteral("ABCDEFG-HIJKL-MNOPQRST"));
     QCOMPARE(x.s().SerialNo.toQString(), QStringLiteral("S12345678 "));
 }
@@ -165,7 +165,7 @@ void TestTransfer::decodeTextsNeverLeaveTheImage() {
     x.put(100, QByteArray(kImageSize, 'x'));
     x.s().TypeCode = "previous";
     x.s().SerialNo = "old";
-    DecodeUploadedImage(x.f.app);
+    DecodeUploadedImage(x.f.app.transferContext());
     const bool typeInside = typeAddress >= 100 && typeAddress + 20 <= 100 + kImageSize;
     const bool serialInside = serialAddress >= 100 && serialAddress + 9 <= 100 + kImageSize;
     QCOMPARE(x.s().TypeCode.trimmedQString(), typeInside ? "xxxxxxx-xxxxx-xxxxxxxx" : "previous");
@@ -173,7 +173,7 @@ void TestTransfer::decodeTextsNeverLeaveTheImage() {
     // A value whose second byte would lie past the buffer keeps its value.
     ParamRecord& edge = x.param(4, 100 + kImageSize - 1, 2, "EDGE");
     edge.Value = 5;
-    DecodeUploadedImage(x.f.app);
+    DecodeUploadedImage(x.f.app.transferContext());
     QCOMPARE(edge.Value, 5);
 }
 
@@ -196,7 +196,7 @@ void TestTransfer::wholeJob() {
     QVERIFY(t.connect());
 
     // Upload: every value and text as the controller holds it, no change marks.
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     QCOMPARE(t.asked(), QStringList{modbus ? "M22" : "M21"});
     const StationRecord& s = t.station();
     QCOMPARE(s.DataState, kTrue16);
@@ -242,7 +242,7 @@ void TestTransfer::wholeJob() {
     const QByteArray before = t.ctl.bytes(0, 2048);
     const int stores = t.ctl.storeCommands;
     t.progress.clear();
-    const int result = DownloadCommand(t.app(), &t.form, t.progress);
+    const int result = DownloadCommand(t.app().transferContext(), &t.form, t.progress);
     QCOMPARE(result, kAnswerOk);
     QCOMPARE(t.asked(), QStringList{"M45"});
     QCOMPARE(t.ctl.storeCommands, stores + 1); // the store followed
@@ -283,7 +283,7 @@ void TestTransfer::wholeJob() {
 
     // Fix: the store again, without a question.
     t.f.answers.clear();
-    FixParameters(t.app(), false, t.form, t.progress);
+    FixParameters(t.app().transferContext(), false, t.form, t.progress);
     QVERIFY(t.asked().isEmpty());
     QCOMPARE(t.ctl.storeCommands, stores + 2);
 
@@ -291,7 +291,7 @@ void TestTransfer::wholeJob() {
     // link parameters still differ, but their controls are disabled and never
     // marked: no question, and they are discarded.
     t.f.answers.clear();
-    QVERIFY(CloseEditorCommand(t.app(), &t.form, t.progress));
+    QVERIFY(CloseEditorCommand(t.app().transferContext(), &t.form, t.progress));
     QCOMPARE(t.asked(), QStringList{});
     for (int p = 0; p < s.paramLimit(); ++p) {
         QCOMPARE(s.Params[static_cast<std::size_t>(p)].ChangeMark, kFalse16);
@@ -307,14 +307,14 @@ void TestTransfer::uploadCancelledOrFailed() {
     t.station().DataState = kTrue16;
 
     t.f.answers.queue(kAnswerCancel);
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     QCOMPARE(t.station().DataState, kTrue16); // a cancel changes nothing
     QCOMPARE(t.ctl.requests, 1);              // the identification only
 
     t.f.answers.clear();
     t.ctl.faults.silent = true;
     t.setControllerValue(":::I", value + 1);
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     QCOMPARE(t.asked(), (QStringList{"M22", "M2"}));
     QVERIFY(t.f.answers.asked().last().detail.isEmpty()); // an upload writes nothing
     QCOMPARE(t.station().DataState, kFalse16);
@@ -326,13 +326,13 @@ void TestTransfer::uploadCancelledOrFailed() {
 void TestTransfer::downloadCancelled() {
     TransferFixture t(true);
     QVERIFY(t.connect());
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     t.type(t.text(":::I"), "300");
     t.f.answers.clear();
     t.f.answers.queue(kAnswerCancel);
     const QByteArray before = t.ctl.bytes(0, 2048);
     t.progress.clear();
-    QCOMPARE(DownloadCommand(t.app(), &t.form, t.progress), kDownloadCancelled);
+    QCOMPARE(DownloadCommand(t.app().transferContext(), &t.form, t.progress), kDownloadCancelled);
     QCOMPARE(t.asked(), QStringList{"M45"});
     QCOMPARE(t.ctl.bytes(0, 2048), before);
     QVERIFY(t.hooks.enabled);
@@ -343,8 +343,8 @@ void TestTransfer::downloadCancelled() {
     // The command does nothing for a window that is not the parameter editor.
     HeadlessSurface other(TheEditorLayout(), QStringLiteral("frmDocument"));
     t.f.answers.clear();
-    QCOMPARE(DownloadCommand(t.app(), &other, t.progress), kDownloadCancelled);
-    QCOMPARE(DownloadCommand(t.app(), nullptr, t.progress), kDownloadCancelled);
+    QCOMPARE(DownloadCommand(t.app().transferContext(), &other, t.progress), kDownloadCancelled);
+    QCOMPARE(DownloadCommand(t.app().transferContext(), nullptr, t.progress), kDownloadCancelled);
     QVERIFY(t.asked().isEmpty());
 }
 
@@ -372,7 +372,7 @@ void TestTransfer::failedDownloadKeepsTheEdits() {
     QFETCH(bool, firstBlockWritten);
     TransferFixture t(modbus);
     QVERIFY(t.connect());
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     // PASS lies in the first block written, :::I after it.
     t.type(t.text("PASS"), "1357");
     t.type(t.text(":::I"), "300");
@@ -389,7 +389,7 @@ void TestTransfer::failedDownloadKeepsTheEdits() {
     });
     watch->setInterval(1);
 
-    DownloadCommand(t.app(), &t.form, t.progress);
+    DownloadCommand(t.app().transferContext(), &t.form, t.progress);
     watch->setInterval(0);
     QStringList expected{"M45"};
     if (fault == "break") expected << "M0";
@@ -416,17 +416,17 @@ void TestTransfer::failedDownloadKeepsTheEdits() {
     t.ctl.faults = {};
     t.f.answers.clear();
     t.f.answers.queue(kAnswerCancel);
-    QVERIFY(!CloseEditorCommand(t.app(), &t.form, t.progress));
+    QVERIFY(!CloseEditorCommand(t.app().transferContext(), &t.form, t.progress));
     QCOMPARE(t.asked(), QStringList{kOverwriteQuestion});
     t.f.answers.queue(kAnswerNo);
-    QVERIFY(CloseEditorCommand(t.app(), &t.form, t.progress));
+    QVERIFY(CloseEditorCommand(t.app().transferContext(), &t.form, t.progress));
     QCOMPARE(t.param(":::I").Value, 240);
 
     // A later download writes the new edit and leaves the discarded one alone.
     editor::ActivateEditor(t.app().editorContext(), t.form);
     t.type(t.text(":TC1"), "30");
     t.f.answers.clear();
-    DownloadCommand(t.app(), &t.form, t.progress);
+    DownloadCommand(t.app().transferContext(), &t.form, t.progress);
     QCOMPARE(t.asked(), QStringList{"M45"});
     QCOMPARE(t.controllerValue(t.param(":TC1")), 30);
     QCOMPARE(t.controllerValue(t.param(":::I")), 240);
@@ -442,7 +442,7 @@ void TestTransfer::limitedValues() {
     QFETCH(int, answer);
     TransferFixture t(true);
     QVERIFY(t.connect());
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     // Texts as a loaded file leaves them in the boxes: two beyond their limits.
     t.form.setText(t.text("PASS"), "1111");
     t.form.setText(t.text(":::I"), "5000"); // 0 .. 3600
@@ -451,7 +451,7 @@ void TestTransfer::limitedValues() {
     t.f.answers.queue(kAnswerOk);
     t.f.answers.queue(answer);
     const QByteArray before = t.ctl.bytes(0, 2048);
-    const int result = DownloadCommand(t.app(), &t.form, t.progress);
+    const int result = DownloadCommand(t.app().transferContext(), &t.form, t.progress);
 
     const QStringList asked = t.asked();
     QCOMPARE(asked.first(), QStringLiteral("M45"));
@@ -482,12 +482,12 @@ void TestTransfer::limitedValues() {
 void TestTransfer::limitedHourBoxIsWrittenLimited() {
     TransferFixture t(true);
     QVERIFY(t.connect());
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     // TM1R takes 0 .. 5999: 99 h 99 m is beyond it.
     t.form.setText(t.hours("TM1R"), "99");
     t.form.setText(t.minutes("TM1R"), "99");
     t.f.answers.clear();
-    DownloadCommand(t.app(), &t.form, t.progress);
+    DownloadCommand(t.app().transferContext(), &t.form, t.progress);
     QCOMPARE(ReportLines(t.asked().at(1)), 1);
     QCOMPARE(t.controllerValue(t.param("TM1R")), 5999);
     QCOMPARE(t.form.text(t.hours("TM1R")), QStringLiteral("99"));
@@ -506,7 +506,7 @@ void TestTransfer::limitedListIsWrittenLimited() {
     QFETCH(int, answer);
     TransferFixture t(false);
     QVERIFY(t.connect());
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     const QString file = t.f.writeFile("com.wnk", "\":COM\",7\r\n\"PASS\",\"1234\"\r\n");
     editor::LoadParameterSet(t.app().editorContext(), t.form, [&](const FileNameRequest&) { return file; });
     QCOMPARE(t.form.listIndex(t.list(":COM")), 7);
@@ -514,7 +514,7 @@ void TestTransfer::limitedListIsWrittenLimited() {
     t.f.answers.queue(kAnswerOk);
     t.f.answers.queue(answer);
     const QByteArray before = t.ctl.bytes(0, 2048);
-    const int result = DownloadCommand(t.app(), &t.form, t.progress);
+    const int result = DownloadCommand(t.app().transferContext(), &t.form, t.progress);
 
     const QStringList asked = t.asked();
     QCOMPARE(asked.size(), answer == kAnswerYes ? 2 : 3);
@@ -553,7 +553,7 @@ void TestTransfer::linkSettingsAreNeverWritten() {
     TransferFixture t(true);
     t.setControllerValue("STNO", uploaded);
     QVERIFY(t.connect());
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     QCOMPARE(t.form.text(t.text("STNO")), QString::number(uploaded));
     const QString file = t.f.writeFile(
         "link.wnk", stationRecord + "\"PCOL\",#FALSE#\r\n\":SCC\",#FALSE#\r\n\"PASS\",\"2468\"\r\n");
@@ -562,7 +562,7 @@ void TestTransfer::linkSettingsAreNeverWritten() {
 
     const QByteArray before = t.ctl.bytes(0, 2048);
     t.f.answers.clear();
-    QCOMPARE(DownloadCommand(t.app(), &t.form, t.progress), kAnswerOk);
+    QCOMPARE(DownloadCommand(t.app().transferContext(), &t.form, t.progress), kAnswerOk);
     // Nothing to ask about: the link settings are no part of the download.
     QCOMPARE(t.asked(), QStringList{"M45"});
     QCOMPARE(t.ctl.storeCommands, 1);
@@ -580,7 +580,7 @@ void TestTransfer::uploadedWordsShowWhole() {
     t.setControllerValue("PASS", -22310);
     t.setControllerValue(":::P", 17892);
     QVERIFY(t.connect());
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     QCOMPARE(t.form.text(t.text("PASS")), QStringLiteral("-22310"));
     QCOMPARE(t.form.text(t.text(":::P")), QStringLiteral("1789.2"));
     QCOMPARE(t.form.maxLength(t.text("PASS")), 4);
@@ -600,7 +600,7 @@ void TestTransfer::fixAsksNothing() {
     t.f.answers.clear();
     t.param(":::I").Value = 999; // not written: a fix only stores what the controller has
     const QByteArray before = t.ctl.bytes(0, 2048);
-    FixParameters(t.app(), true, t.form, t.progress);
+    FixParameters(t.app().transferContext(), true, t.form, t.progress);
     QVERIFY(t.asked().isEmpty());
     QCOMPARE(t.ctl.storeCommands, 1);
     QCOMPARE(t.ctl.bytes(0, 2048), before);
@@ -638,13 +638,13 @@ void TestTransfer::closeEditor() {
     QFETCH(bool, lineFails);
     TransferFixture t(true);
     QVERIFY(t.connect());
-    UploadAll(t.app(), t.form);
+    UploadAll(t.app().transferContext(), t.form);
     if (change) t.type(t.text(":::I"), "300");
     t.f.answers.clear();
     for (int a : answers) t.f.answers.queue(a);
     t.ctl.faults.silent = lineFails;
 
-    QCOMPARE(CloseEditorCommand(t.app(), &t.form, t.progress), hidden);
+    QCOMPARE(CloseEditorCommand(t.app().transferContext(), &t.form, t.progress), hidden);
     QCOMPARE(t.param(":::I").Value, expectedValue);
     QCOMPARE(t.controllerValue(t.param(":::I")), controllerValue);
     if (change) {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "comm/CommSettings.h"
+#include "comm/CommState.h"
+#include "editor/EditorContext.h"
+#include "files/DefinitionFile.h"
+
+namespace wnk {
+
+class Clock;
+
+// What the controller commands work with, borrowed from the session: the
+// editor's context (stations, editor state, messages, window), the request flags
+// and results the dispatcher serves, the clock the requesters wait on, and the
+// line's and the definitions' settings. Built once; every part is a reference.
+class TransferContext {
+public:
+    TransferContext(EditorContext& editorContext, CommState& comm, Clock& clock, const CommSettings& line,
+                    const DefinitionSettings& definitions)
+        : comm(comm), editor(editorContext.editor), messages(editorContext.messages), line(line),
+          definitions(definitions), editorContext_(editorContext), clock_(clock) {}
+
+    CommState& comm;
+    EditorState& editor;
+    Messages& messages;
+    const CommSettings& line;
+    const DefinitionSettings& definitions;
+
+    EditorContext& editorContext() { return editorContext_; }
+    Stations& stations() { return editorContext_.stations; }
+    StationRecord& current() { return editorContext_.current(); }
+    const StationRecord& current() const { return editorContext_.current(); }
+    WindowHooks& window() { return editorContext_.window; }
+    Clock& clock() { return clock_; }
+
+    int showMessage(int n, Buttons buttons = Buttons::Ok, Icon icon = Icon::None) {
+        return messages.showMessage(n, buttons, icon);
+    }
+    int showText(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None) {
+        return messages.showText(text, buttons, icon);
+    }
+    QString message(int n) const { return messages.message(n); }
+
+    // Processes events until the flag drops (the requesters' wait).
+    void waitWhile(const bool& flag);
+
+private:
+    EditorContext& editorContext_;
+    Clock& clock_;
+};
+
+} // namespace wnk
