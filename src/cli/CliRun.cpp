@@ -212,7 +212,7 @@ int CliRun::identify() {
 int CliRun::uploadIntoEditor() {
     UploadAll(app_.transferContext(), form_);
     if (!app_.comm.LastTransferOk) {
-        const int code = failureFromMessages();
+        const int code = commandFailure();
         return code >= 0 ? code : kExitCommFailure;
     }
     return -1;
@@ -220,8 +220,9 @@ int CliRun::uploadIntoEditor() {
 
 int CliRun::loadIntoEditor(const QString& file) {
     answers_.clear();
-    editor::LoadParameterSet(app_.editorContext(), form_, [&file](const FileNameRequest&) { return file; });
-    if (answers_.wasShown(msg::ReadFailed) || answers_.wasShown(msg::FileNotFound)) {
+    const auto outcome = editor::LoadParameterSet(app_.editorContext(), form_,
+                                                  [&file](const FileNameRequest&) { return file; });
+    if (outcome == editor::FileOutcome::Failed) {
         err_ << "setkeeper-cli: cannot read " << file << Qt::endl;
         return kExitUsage;
     }
@@ -230,10 +231,9 @@ int CliRun::loadIntoEditor(const QString& file) {
 
 int CliRun::upload() {
     if (const int code = uploadIntoEditor(); code >= 0) return code;
-    answers_.clear();
-    editor::SaveParameterSet(app_.editorContext(), form_,
-                             [this](const FileNameRequest&) { return options_.file; });
-    if (answers_.wasShown(msg::SaveFailed)) {
+    const auto outcome = editor::SaveParameterSet(app_.editorContext(), form_,
+                                                  [this](const FileNameRequest&) { return options_.file; });
+    if (outcome == editor::FileOutcome::Failed) {
         err_ << "setkeeper-cli: cannot write " << options_.file << Qt::endl;
         return kExitUsage;
     }
@@ -247,23 +247,20 @@ int CliRun::download() {
     if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
     if (const int code = uploadIntoEditor(); code >= 0) return code;
     if (const int code = loadIntoEditor(options_.file); code >= 0) return code;
-    answers_.clear();
     const int result = DownloadCommand(app_.transferContext(), &form_, progress_, !options_.noFix);
-    if (answers_.limitedRefused()) return kExitRefused;
     if (result == kDownloadCancelled || !app_.comm.LastTransferOk) {
-        const int code = failureFromMessages();
+        const int code = commandFailure();
         return code >= 0 ? code : kExitCommFailure;
     }
-    // The store reports its own failures.
-    const int code = failureFromMessages();
+    const int code = commandFailure();
     return code >= 0 ? code : kExitDone;
 }
 
 int CliRun::fix() {
-    answers_.clear();
+    app_.transferContext().lastCommand = {};
     FixParameters(app_.transferContext(), false, form_, progress_);
     progress_.unload();
-    const int code = failureFromMessages();
+    const int code = commandFailure();
     return code >= 0 ? code : kExitDone;
 }
 
@@ -371,13 +368,12 @@ int CliRun::multi() {
     return anyNotStored ? kExitNotStored : kExitDone;
 }
 
-int CliRun::failureFromMessages() const {
-    for (int n : {msg::SaveFailed, msg::ReadFailed, msg::FileNotFound, msg::DefinitionMissing,
-                  msg::DefinitionDamaged})
-        if (answers_.wasShown(n)) return kExitUsage;
-    if (answers_.limitedRefused()) return kExitRefused;
-    for (int n : {msg::CommFailure, msg::StoreNotConfirmed, msg::NotSupported})
-        if (answers_.wasShown(n)) return kExitCommFailure;
+int CliRun::commandFailure() {
+    const CommandRecord& last = app_.transferContext().lastCommand;
+    if (!last.definitionsRead) return kExitUsage;
+    if (last.limitedRefused) return kExitRefused;
+    if (!app_.comm.LastTransferOk) return kExitCommFailure;
+    if (last.stored && app_.comm.LastStore.outcome != StoreOutcome::Done) return kExitCommFailure;
     return -1;
 }
 

@@ -59,8 +59,8 @@ private:
     // The main window's Load: FILE into the editor, committed quietly.
     int loadIntoEditor(const QString& file);
 
-    // Exit code for what the messages shown so far say (-1: nothing wrong).
-    int failureFromMessages() const;
+    // The exit code of the last command's failure from its results, or -1 when it did not fail.
+    int commandFailure();
 
     CliOptions options_;
     QTextStream& out_;

@@ -117,6 +117,7 @@ void CommDispatcher::stationDownload() {
 void CommDispatcher::fix() {
     ProgressScope progress(progress_, timing(), engine_.progressTicks().fix, true);
     const StoreResult result = engine_.store(stations_.current());
+    comm_.LastStore = result;
     if (result.outcome == StoreOutcome::Failed) {
         report_.commFailed(result.reason, false);
     } else if (result.outcome == StoreOutcome::NotConfirmed) {

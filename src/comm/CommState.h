@@ -40,6 +40,8 @@ struct CommState {
 
     // How the last upload, download, station download or type read ended.
     CommResult LastResult;
+    // How the last fix's store ended.
+    StoreResult LastStore;
 };
 
 } // namespace wnk

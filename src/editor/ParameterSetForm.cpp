@@ -87,23 +87,27 @@ bool ApplyParameterSet(EditorContext& ctx, EditorSurface& form,
     return true;
 }
 
-void SaveParameterSet(EditorContext& ctx, EditorSurface& form, const AskFileName& askName) {
+FileOutcome SaveParameterSet(EditorContext& ctx, EditorSurface& form, const AskFileName& askName) {
     ctx.window.setMainWindowEnabled(false);
     const QString name = askName(FileNameRequest{true, ctx.messages.message(msg::ParameterFileFilter)});
+    FileOutcome outcome = FileOutcome::NotDone;
     if (!name.isEmpty() && IsParameterSetName(name)) {
         // The previous file is replaced only by a complete new one.
-        if (!WriteParameterSetFile(name, ParameterSetRecords(form)))
-            ctx.messages.showMessage(msg::SaveFailed);
+        outcome =
+            WriteParameterSetFile(name, ParameterSetRecords(form)) ? FileOutcome::Done : FileOutcome::Failed;
+        if (outcome == FileOutcome::Failed) ctx.messages.showMessage(msg::SaveFailed);
     }
     ctx.window.setMainWindowEnabled(true);
     ctx.window.focusForm(form);
+    return outcome;
 }
 
-void LoadParameterSet(EditorContext& ctx, EditorSurface& form, const AskFileName& askName) {
+FileOutcome LoadParameterSet(EditorContext& ctx, EditorSurface& form, const AskFileName& askName) {
     ctx.window.setMainWindowEnabled(false);
     const QString name = askName(FileNameRequest{false, ctx.messages.message(msg::ParameterFileFilter)});
     int failure = 0;
-    if (!name.isEmpty() && IsParameterSetName(name)) {
+    const bool named = !name.isEmpty() && IsParameterSetName(name);
+    if (named) {
         ParameterSet set;
         switch (ReadParameterSetFile(name, set)) {
         case ParameterSetFileError::Missing:
@@ -126,6 +130,8 @@ void LoadParameterSet(EditorContext& ctx, EditorSurface& form, const AskFileName
     }
     ctx.window.setMainWindowEnabled(true);
     ctx.window.focusForm(form);
+    if (failure != 0) return FileOutcome::Failed;
+    return named ? FileOutcome::Done : FileOutcome::NotDone;
 }
 
 } // namespace wnk::editor

@@ -31,16 +31,20 @@ std::vector<ParameterSetRecord> ParameterSetRecords(const EditorSurface& form);
 bool ApplyParameterSet(EditorContext& ctx, EditorSurface& form,
                        const std::vector<ParameterSetRecord>& records);
 
+// How a save or load ended: written or read, nothing done (no name, or no
+// ".wnk" name), or failed (the message said so).
+enum class FileOutcome { Done, NotDone, Failed };
+
 // Asks for a name; a ".wnk" name is written (atomically: a failed save shows
 // message 18 and leaves the previous file as it was). Any other name writes
 // nothing and says nothing.
-void SaveParameterSet(EditorContext& ctx, EditorSurface& form, const AskFileName& askName);
+FileOutcome SaveParameterSet(EditorContext& ctx, EditorSurface& form, const AskFileName& askName);
 
 // Asks for a name; a ".wnk" file is read into the editor, then the editor is
 // committed quietly and its rows refreshed (also when no file was read). A
 // missing file shows message 20; any other failure (a name that is no regular
 // file, a damaged file) message 19, keeping what was applied and skipping the
 // commit.
-void LoadParameterSet(EditorContext& ctx, EditorSurface& form, const AskFileName& askName);
+FileOutcome LoadParameterSet(EditorContext& ctx, EditorSurface& form, const AskFileName& askName);
 
 } // namespace wnk::editor

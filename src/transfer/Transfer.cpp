@@ -84,16 +84,19 @@ bool CommitForDownload(TransferContext& app, editor::EditorSurface* form) {
     if (app.editor.LimitErrorsFound == 0) return true;
     const QString question = app.editor.LimitErrorText + kCrLf + app.message(msg::WriteLimitedValues);
     if (app.showText(question, Buttons::YesNo) == kAnswerYes) return true;
+    app.lastCommand.limitedRefused = true;
     app.showMessage(msg::StoppedByUser);
     return false;
 }
 
 void UploadAll(TransferContext& app, editor::EditorSurface& form) {
+    app.lastCommand = {};
     const int question = app.line.ModbusMode ? msg::UploadModbus : msg::UploadOwn;
     if (app.showMessage(question, Buttons::OkCancel) != kAnswerCancel) {
         app.current().DataState = kFalse16;
         BusyWindow busy(app);
-        ReloadStationDefinitions(app.stations(), app.messages, app.definitions);
+        app.lastCommand.definitionsRead =
+            ReloadStationDefinitions(app.stations(), app.messages, app.definitions);
         Request(app, &CommState::UploadRequest);
         if (app.comm.LastTransferOk) {
             DecodeUploadedImage(app);
@@ -134,12 +137,13 @@ void DecodeUploadedImage(TransferContext& app) {
 }
 
 int DownloadAll(TransferContext& app, editor::EditorSurface& form, ProgressView& progress, bool store) {
+    app.lastCommand = {};
     int result = app.showMessage(msg::DownloadConfirm, Buttons::OkCancel);
     if (result == kAnswerCancel) {
         app.window().focusForm(form);
         return kDownloadCancelled;
     }
-    ReloadStationDefinitions(app.stations(), app.messages, app.definitions);
+    app.lastCommand.definitionsRead = ReloadStationDefinitions(app.stations(), app.messages, app.definitions);
     {
         BusyWindow busy(app);
         StationRecord& s = app.current();
@@ -173,8 +177,9 @@ void FixParameters(TransferContext& app, bool focusFlag, editor::EditorSurface& 
     progress.load();
     {
         BusyWindow busy(app);
-        // The engine reports its own failures; there is nothing to read back.
+        // The dispatcher reports its own failures; the result stays for the callers that act on it.
         Request(app, &CommState::FixRequest);
+        app.lastCommand.stored = true;
     }
     if (!focusFlag) app.window().focusForm(form);
 }

@@ -9,6 +9,15 @@ namespace wnk {
 
 class Clock;
 
+// What the last upload, download or fix did beyond its transfer (whose result
+// is CommState::LastResult), for callers that act on it: the command line's
+// exit code.
+struct CommandRecord {
+    bool definitionsRead = true; // the station's definitions were read anew
+    bool limitedRefused = false; // the user would not write limited values
+    bool stored = false;         // a fix ran; its result is CommState::LastStore
+};
+
 // What the controller commands work with, borrowed from the session: the
 // editor's context (stations, editor state, messages, window), the request flags
 // and results the dispatcher serves, the clock the requesters wait on, and the
@@ -25,6 +34,7 @@ public:
     Messages& messages;
     const CommSettings& line;
     const DefinitionSettings& definitions;
+    CommandRecord lastCommand;
 
     EditorContext& editorContext() { return editorContext_; }
     Stations& stations() { return editorContext_.stations; }

@@ -467,7 +467,9 @@ void TestTransfer::limitedValues() {
         QCOMPARE(result, kDownloadCancelled);
         QCOMPARE(t.ctl.bytes(0, 2048), before);
         QCOMPARE(t.ctl.storeCommands, 0);
+        QVERIFY(t.app().transferContext().lastCommand.limitedRefused);
     } else {
+        QVERIFY(!t.app().transferContext().lastCommand.limitedRefused);
         QCOMPARE(asked.size(), 2); // the limited values are taken without a question
         QCOMPARE(result, kAnswerOk);
         QCOMPARE(t.controllerValue(t.param(":::I")), 3600);
@@ -525,7 +527,9 @@ void TestTransfer::limitedListIsWrittenLimited() {
         QCOMPARE(result, kDownloadCancelled);
         QCOMPARE(t.ctl.bytes(0, 2048), before);
         QCOMPARE(t.ctl.storeCommands, 0);
+        QVERIFY(t.app().transferContext().lastCommand.limitedRefused);
     } else {
+        QVERIFY(!t.app().transferContext().lastCommand.limitedRefused);
         QCOMPARE(result, kAnswerOk);
         QCOMPARE(t.controllerValue(t.param(":COM")), 5);
         QCOMPARE(t.form.listIndex(t.list(":COM")), 5);
@@ -607,6 +611,14 @@ void TestTransfer::fixAsksNothing() {
     QVERIFY(!t.hooks.log.contains("focus")); // the focus flag was set
     QVERIFY(t.hooks.log.contains("disabled"));
     QVERIFY(t.hooks.enabled);
+    QVERIFY(t.app().transferContext().lastCommand.stored);
+    QCOMPARE(t.app().comm.LastStore.outcome, StoreOutcome::Done);
+
+    // A store that never ends is kept as such for the callers that act on it.
+    t.ctl.faults.storeNeverCompletes = true;
+    FixParameters(t.app().transferContext(), true, t.form, t.progress);
+    QCOMPARE(t.asked(), QStringList{"M4"});
+    QCOMPARE(t.app().comm.LastStore.outcome, StoreOutcome::NotConfirmed);
 }
 
 // ---------------------------------------------------------------- closing the editor
