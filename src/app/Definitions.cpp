@@ -21,7 +21,7 @@ bool LoadDefinitions(AppContext& app, const QString& fileName) {
                                   DefinitionRead::Load);
 }
 
-bool IdentifyAndLoadDefinitions(AppContext& app) {
+bool IdentifyAndLoadDefinitions(AppContext& app, bool* readFailed) {
     app.window().setMainWindowEnabled(false);
     app.comm.QuietTypeRead = true;
     app.comm.TypeReadRequest = true;
@@ -41,6 +41,7 @@ bool IdentifyAndLoadDefinitions(AppContext& app) {
         load = true;
     }
     if (load) result = loadMap(app);
+    if (readFailed) *readFailed = load && !result;
     app.window().setMainWindowEnabled(true);
     return result;
 }

@@ -14,7 +14,9 @@ bool LoadDefinitions(AppContext& app, const QString& fileName);
 // Identifies the controller of the current station (through the type-read
 // request served by the protocol dispatcher) and loads the definitions when it
 // can be served.
-bool IdentifyAndLoadDefinitions(AppContext& app);
+// readFailed, when given, tells whether the definitions were to be read and
+// could not be (missing or damaged file).
+bool IdentifyAndLoadDefinitions(AppContext& app, bool* readFailed = nullptr);
 
 // The definitions without asking a controller, as for one whose identification
 // is not known: map version "::::" and the definition file loaded. For working

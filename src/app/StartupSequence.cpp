@@ -91,8 +91,8 @@ QString EditorCaption(const AppContext& app) {
 
 ConnectionOutcome ConfirmConnection(AppContext& app) {
     for (auto& station : app.stations()) station.TypeCode = "WNK*";
-    IdentifyAndLoadDefinitions(app);
     ConnectionOutcome out;
+    IdentifyAndLoadDefinitions(app, &out.definitionsFailed);
     out.openEditor = IsServedMapVersion(app);
     if (!out.openEditor) {
         // The identification is quiet, so a port that did not open tells its reason here.

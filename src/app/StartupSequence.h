@@ -38,8 +38,9 @@ bool RunOlderLoader(AppContext& app, const QString& installDir);
 // The connection dialog's OK: marks every record "WNK*", identifies the
 // controller and loads the definitions; message 34 when the editor cannot open.
 struct ConnectionOutcome {
-    bool openEditor = false;  // the map version can be served
-    bool enableMenus = false; // the definitions are loaded
+    bool openEditor = false;        // the map version can be served
+    bool enableMenus = false;       // the definitions are loaded
+    bool definitionsFailed = false; // they were to be read, and the file is missing or damaged
 };
 ConnectionOutcome ConfirmConnection(AppContext& app);
 

@@ -174,8 +174,7 @@ void CliRun::openLine() {
 
 int CliRun::connect() {
     const ConnectionOutcome outcome = ConfirmConnection(app_);
-    if (answers_.wasShown(msg::DefinitionMissing) || answers_.wasShown(msg::DefinitionDamaged))
-        return kExitUsage;
+    if (outcome.definitionsFailed) return kExitUsage;
     if (!outcome.openEditor) {
         // Nothing read at all: the controller did not answer (or the port did not open).
         if (app_.current().MapVersion.trimmedRight().empty()) {

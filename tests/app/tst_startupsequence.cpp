@@ -102,6 +102,7 @@ private Q_SLOTS:
     void routedPort();
     void confirmConnection_data();
     void confirmConnection();
+    void connectionWithoutDefinitions();
     void connectionToMissingPortSaysWhy();
     void editorCaption();
     void mayClose_data();
@@ -386,6 +387,7 @@ void TestStartupSequence::confirmConnection() {
     const ConnectionOutcome out = ConfirmConnection(f.app);
     QCOMPARE(out.openEditor, openEditor);
     QCOMPARE(out.enableMenus, loaded);
+    QVERIFY(!out.definitionsFailed);
     QCOMPARE(f.app.current().MapVersion.toQString(), mapVersion);
     QCOMPARE(f.app.settings.DefinitionsLoaded, loaded);
     QVERIFY(f.app.stations()[200].TypeCode.equals("WNK*"));
@@ -396,6 +398,24 @@ void TestStartupSequence::confirmConnection() {
         QCOMPARE(f.answers.asked().first().title, QString()); // default title, not AppTitle
     }
     QCOMPARE(f.app.stations()[100].LastIndex > 0, loaded);
+}
+
+// A served controller whose definition file is missing: the connection says so as
+// a result, beside message 39, for the callers that act on it.
+void TestStartupSequence::connectionWithoutDefinitions() {
+    QTemporaryDir empty;
+    test::Fixture f(empty.path());
+    auto dispatcher = f.clock.createTimer([&] {
+        if (!f.app.comm.TypeReadRequest) return;
+        f.app.current().MapVersion.assign(std::string_view(kServedMapVersion));
+        f.app.comm.TypeReadRequest = false;
+    });
+    dispatcher->setInterval(100);
+
+    const ConnectionOutcome out = ConfirmConnection(f.app);
+    QVERIFY(out.definitionsFailed);
+    QVERIFY(out.openEditor);
+    QCOMPARE(f.answers.texts(), QStringList{"M39WNKG049.dat"});
 }
 
 void TestStartupSequence::connectionToMissingPortSaysWhy() {
