@@ -21,7 +21,8 @@ struct CommandRecord {
 // What the controller commands work with, borrowed from the session: the
 // editor's context (stations, editor state, messages, window), the request flags
 // and results the dispatcher serves, the clock the requesters wait on, and the
-// line's and the definitions' settings. Built once; every part is a reference.
+// line's and the definitions' settings, all borrowed; and what the last command
+// did beyond its transfer.
 class TransferContext {
 public:
     TransferContext(EditorContext& editorContext, CommState& comm, Clock& clock, const CommSettings& line,
