@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace wnk {
@@ -68,6 +69,10 @@ const StationResult* MultiRunResult::find(int slot) const {
     for (const StationResult& r : stations)
         if (r.slot == slot) return &r;
     return nullptr;
+}
+
+StationResult* MultiRunResult::find(int slot) {
+    return const_cast<StationResult*>(std::as_const(*this).find(slot));
 }
 
 QString MultiOutcomeText(StationOutcome outcome) {
@@ -275,9 +280,7 @@ bool MultiDownload::waitFor(bool CommState::*request) {
 }
 
 void MultiDownload::setOutcome(MultiRunResult& run, int slot, StationOutcome outcome) {
-    StationResult* result = nullptr;
-    for (auto& r : run.stations)
-        if (r.slot == slot) result = &r;
+    StationResult* result = run.find(slot);
     if (!result) {
         const int16_t address = app_.stations()[static_cast<std::size_t>(slot)].StationNo;
         result = &run.stations.emplace_back(StationResult{slot, address, outcome});

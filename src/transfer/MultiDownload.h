@@ -65,6 +65,7 @@ struct MultiRunResult {
     std::vector<StationResult> stations;
 
     const StationResult* find(int slot) const;
+    StationResult* find(int slot);
 };
 
 // "done", "not stored", "failed" or "stopped".
