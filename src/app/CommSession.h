@@ -16,14 +16,19 @@ class SerialPort;
 // session's state, telling the user through the message table.
 class CommSession {
 public:
-    CommSession(AppContext& app, SerialPort& port, ProgressView& progress,
-                const LinkTiming& timing = LinkTiming::Classic());
+    // The timing is the line settings' (CommSettings::Timing), read at every
+    // transfer.
+    CommSession(AppContext& app, SerialPort& port, ProgressView& progress);
+    ~CommSession();
+    CommSession(const CommSession&) = delete;
+    CommSession& operator=(const CommSession&) = delete;
 
     void tick() { dispatcher_.tick(); }
     Timer& timer() { return dispatcher_.timer(); }
     const LinkTiming& timing() const { return dispatcher_.timing(); }
 
 private:
+    AppContext& app_;
     CommMessages report_;
     std::unique_ptr<ProtocolEngine> engine_;
     CommDispatcher dispatcher_;

@@ -40,6 +40,12 @@ void CliProgress::setPace(int intervalMs, const QString& stepTag) {
     timer_->setInterval(intervalMs);
 }
 
+void CliProgress::setWork(int done, int total) {
+    const int before = pace_.value;
+    pace_.work(done, total);
+    if (shown_ && pace_.value != before) draw(label_, pace_.value);
+}
+
 void CliProgress::setLabel(const QString& text) {
     label_ = text;
     if (shown_) draw(label_, pace_.value);

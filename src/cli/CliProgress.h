@@ -28,6 +28,7 @@ public:
 
     void load() override;
     void setPace(int intervalMs, const QString& stepTag) override;
+    void setWork(int done, int total) override;
     void setBreakVisible(bool) override {}
     void setLabel(const QString& text) override;
     void show() override;

@@ -325,7 +325,7 @@ int CliRun::show() {
 int CliRun::multi() {
     // The form's ticks first: a 32nd station is refused before anything is loaded.
     CliMultiView view(progress_);
-    MultiDownload form(app_.transferContext(), view, engine_->timing());
+    MultiDownload form(app_.transferContext(), view);
     form.Load();
     for (int n : options_.stations) {
         view.setTicked(n - 1, true);

@@ -16,23 +16,35 @@ bool ConfirmBreak(CommState& comm, CommReport& report) {
     return stop;
 }
 
+// The progress window for the time of one operation: paced by the clock, or in
+// fast transfers by the work the engine reports.
 class CommDispatcher::ProgressScope {
 public:
-    ProgressScope(ProgressView& view, const LinkTiming& timing, int ticks, bool fixing) : view_(view) {
+    ProgressScope(ProgressView& view, ProtocolEngine& engine, int ticks, bool fixing)
+        : view_(view), engine_(engine) {
         view_.load();
-        view_.setPace(timing.ProgressTickMs, PaceTag(1000.0 / ticks));
+        const LinkTiming& timing = engine.timing();
+        if (timing.ProgressByWork) {
+            engine_.setWorkReport([this](int done, int total) { view_.setWork(done, total); });
+        } else {
+            view_.setPace(timing.ProgressTickMs, PaceTag(1000.0 / ticks));
+        }
         if (fixing) {
             view_.setBreakVisible(false);
             view_.setLabel(QStringLiteral("Now Fixing"));
         }
         view_.show();
     }
-    ~ProgressScope() { view_.unload(); }
+    ~ProgressScope() {
+        engine_.setWorkReport({});
+        view_.unload();
+    }
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
 
 private:
     ProgressView& view_;
+    ProtocolEngine& engine_;
 };
 
 CommDispatcher::CommDispatcher(ProtocolEngine& engine, CommState& comm, Stations& stations,
@@ -87,7 +99,7 @@ void CommDispatcher::endTransfer(const CommResult& result, bool partlyWritten) {
 }
 
 void CommDispatcher::upload() {
-    ProgressScope progress(progress_, timing(), engine_.progressTicks().upload, false);
+    ProgressScope progress(progress_, engine_, engine_.progressTicks().upload, false);
     comm_.ImageBuffer.fill(ImageCell{});
     endTransfer(engine_.readImage(stations_.current(), comm_.ImageBuffer, [this] { return stopAsked(); }),
                 false);
@@ -95,7 +107,7 @@ void CommDispatcher::upload() {
 }
 
 void CommDispatcher::download() {
-    ProgressScope progress(progress_, timing(), engine_.progressTicks().download, false);
+    ProgressScope progress(progress_, engine_, engine_.progressTicks().download, false);
     StationRecord& station = stations_.current();
     BuildWriteImage(station, comm_.ImageBuffer, engine_.settings().ModbusMode);
     endTransfer(engine_.writeImage(station, comm_.ImageBuffer, [this] { return stopAsked(); }), true);
@@ -115,7 +127,7 @@ void CommDispatcher::stationDownload() {
 }
 
 void CommDispatcher::fix() {
-    ProgressScope progress(progress_, timing(), engine_.progressTicks().fix, true);
+    ProgressScope progress(progress_, engine_, engine_.progressTicks().fix, true);
     const StoreResult result = engine_.store(stations_.current());
     comm_.LastStore = result;
     if (result.outcome == StoreOutcome::Failed) {

@@ -50,7 +50,6 @@ private:
     void endTransfer(const CommResult& result, bool partlyWritten);
     bool stopAsked();
 
-    // The progress window for the time of one operation.
     class ProgressScope;
 
     ProtocolEngine& engine_;

@@ -1,6 +1,7 @@
 #include "comm/ModbusEngine.h"
 
 #include "comm/Clock.h"
+#include "comm/CommSettings.h"
 #include "comm/SerialPort.h"
 #include "model/StationTable.h"
 
@@ -12,14 +13,21 @@ namespace {
 uint8_t Address(const StationRecord& station) {
     return static_cast<uint8_t>(station.StationNo & 0xFF);
 }
+int Blocks(int bytes, int blockBytes) {
+    return (bytes + blockBytes - 1) / blockBytes;
+}
 } // namespace
 
-ModbusEngine::ModbusEngine(SerialPort& port, Clock& clock, const CommSettings& settings,
-                           const LinkTiming& timing)
-    : ProtocolEngine(port, clock, settings, timing), link_(port, clock, timing) {}
+ModbusEngine::ModbusEngine(SerialPort& port, Clock& clock, const CommSettings& settings)
+    : ProtocolEngine(port, clock, settings), link_(port, clock, settings.Timing) {}
+
+void ModbusEngine::paceLink(const LinkTiming& timing, qint64 charUs) {
+    link_.pacer().setTiming(timing);
+    link_.pacer().setCharTimeUs(charUs);
+}
 
 Outcome ModbusEngine::readBlocks(const StationRecord& station, const StopCheck& stop,
-                                 const std::function<void(int, uint8_t)>& take) {
+                                 const std::function<void(int, uint8_t)>& take, int workDone, int workTotal) {
     const int end = station.ImageStart + ImageSpan(station);
     int a = station.ImageStart;
     while (a < end) {
@@ -37,6 +45,7 @@ Outcome ModbusEngine::readBlocks(const StationRecord& station, const StopCheck& 
         if (taken <= 0) return Outcome::Failed;
         for (int i = 0; i < taken; ++i, ++a)
             take(a, static_cast<uint8_t>(link_.ReceiveBuffer[modbus::kReadDataOffset + i]));
+        reportWork(++workDone, workTotal);
         if (stop()) return Outcome::Stopped;
     }
     return Outcome::Done;
@@ -45,10 +54,12 @@ Outcome ModbusEngine::readBlocks(const StationRecord& station, const StopCheck& 
 CommResult ModbusEngine::readImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) {
     const int start = station.ImageStart;
     CommResult result{Outcome::Failed, {}};
+    const int blocks = Blocks(ImageSpan(station), 2 * modbus::kReadBlockWords);
     if (openPort(result.reason))
-        result.outcome = readBlocks(station, stop, [&](int a, uint8_t byte) {
-            image[static_cast<std::size_t>(a - start)].CellValue = byte;
-        });
+        result.outcome = readBlocks(
+            station, stop,
+            [&](int a, uint8_t byte) { image[static_cast<std::size_t>(a - start)].CellValue = byte; }, 0,
+            blocks);
     closePort();
     return result;
 }
@@ -57,16 +68,22 @@ CommResult ModbusEngine::writeImage(const StationRecord& station, ImageCells& im
     const int start = station.ImageStart;
     const int end = start + ImageSpan(station);
     CommResult result{Outcome::Failed, {}};
+    const int readBlocksCount = Blocks(end - start, 2 * modbus::kReadBlockWords);
+    const int work = readBlocksCount + Blocks(end - start, modbus::kWriteBlockBytes);
     if (openPort(result.reason)) {
         // Merge: the controller's bytes everywhere the program put nothing.
-        result.outcome = readBlocks(station, stop, [&](int a, uint8_t byte) {
-            ImageCell& cell = image[static_cast<std::size_t>(a - start)];
-            if (cell.Changed != 0) {
-                cell.Changed = kFalse16;
-            } else {
-                cell.CellValue = byte;
-            }
-        });
+        result.outcome = readBlocks(
+            station, stop,
+            [&](int a, uint8_t byte) {
+                ImageCell& cell = image[static_cast<std::size_t>(a - start)];
+                if (cell.Changed != 0) {
+                    cell.Changed = kFalse16;
+                } else {
+                    cell.CellValue = byte;
+                }
+            },
+            0, work);
+        int done = readBlocksCount;
         int a = start;
         while (result.done() && a < end) {
             const int n = std::min(modbus::kWriteBlockBytes, end - a);
@@ -78,7 +95,10 @@ CommResult ModbusEngine::writeImage(const StationRecord& station, ImageCells& im
             link_.ModbusExchange();
             if (link_.LastResult != kResultGood) {
                 result.outcome = Outcome::Failed;
-            } else if (stop()) {
+                break;
+            }
+            reportWork(++done, work);
+            if (stop()) {
                 result.outcome = Outcome::Stopped;
             }
         }
@@ -106,7 +126,7 @@ StoreResult ModbusEngine::store(const StationRecord& station) {
     const CommResult command = storeCommand(station);
     closePort();
     if (!command.done()) return {StoreOutcome::Failed, command.reason};
-    clock_.Wait(timing_.StoreWaitSeconds);
+    if (!timing().PollStoreAtOnce) clock_.Wait(timing().StoreWaitSeconds);
     const StoreResult result = pollStore(station);
     closePort();
     return result;
@@ -116,13 +136,12 @@ StoreResult ModbusEngine::pollStore(const StationRecord& station) {
     link_.setRequest(ModbusStoreStatus(Address(station)));
     StoreResult result{StoreOutcome::Failed, {}};
     if (!openPort(result.reason)) return result;
-    for (int poll = 0; poll < timing_.StorePolls; ++poll) {
-        if (poll > 0) pauseBetweenPolls();
+    return pollUntilDone(timing().modbusAnswerSeconds(link_.SendLength), [this] {
         link_.ModbusExchange();
-        if (link_.LastResult != kResultGood) return result;
-        if (ModbusStoreDone(link_.ReceiveBuffer)) return {StoreOutcome::Done, {}};
-    }
-    return {StoreOutcome::NotConfirmed, {}};
+        if (link_.LastResult == kResultNoResponse) return PollRead::Unanswered;
+        if (link_.LastResult != kResultGood) return PollRead::Failed;
+        return ModbusStoreDone(link_.ReceiveBuffer) ? PollRead::Done : PollRead::Busy;
+    });
 }
 
 StoreResult ModbusEngine::checkStore(const StationRecord& station) {

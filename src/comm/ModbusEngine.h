@@ -13,8 +13,7 @@ namespace wnk {
 // multi-station run over MODBUS RTU.
 class ModbusEngine : public ProtocolEngine {
 public:
-    ModbusEngine(SerialPort& port, Clock& clock, const CommSettings& settings,
-                 const LinkTiming& timing = LinkTiming::Classic());
+    ModbusEngine(SerialPort& port, Clock& clock, const CommSettings& settings);
 
     TypeCode readTypeCode(const StationRecord& station) override;
     CommResult readImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) override;
@@ -29,13 +28,16 @@ public:
     ModbusLink& link() { return link_; }
 
 private:
-    // Reads the image in blocks and hands each byte with its address on.
+    void paceLink(const LinkTiming& timing, qint64 charUs) override;
+    // Reads the image in blocks and hands each byte with its address on; the
+    // blocks count as work from workDone of workTotal on.
     Outcome readBlocks(const StationRecord& station, const StopCheck& stop,
-                       const std::function<void(int address, uint8_t byte)>& take);
+                       const std::function<void(int address, uint8_t byte)>& take, int workDone,
+                       int workTotal);
     // The store command with the port left open for the caller to close.
     CommResult storeCommand(const StationRecord& station);
-    // Reads the store status up to StorePolls times, until it reads done; the
-    // port is left open for the caller to close.
+    // Reads the store status until it reads done; the port is left open for
+    // the caller to close.
     StoreResult pollStore(const StationRecord& station);
 
     ModbusLink link_;

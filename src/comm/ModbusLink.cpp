@@ -1,29 +1,8 @@
 #include "comm/ModbusLink.h"
 
-#include "comm/Clock.h"
-#include "comm/SerialPort.h"
-
 #include <algorithm>
 
 namespace wnk {
-
-void AwaitQuietLine(SerialPort& port, Clock& clock, const LinkTiming& timing, double answerSeconds) {
-    clock.Wait(timing.RetryPauseSeconds);
-    const auto us = [](double seconds) { return static_cast<qint64>(seconds * 1e6 + 0.5); };
-    const qint64 step = us(timing.SettleSeconds);
-    const qint64 giveUp = clock.nowUs() + us(timing.QuietLimitSeconds);
-    qint64 quietUntil = clock.nowUs() + us(answerSeconds);
-    while (true) {
-        if (port.bytesWaiting() > 0) {
-            port.discardInput();
-            quietUntil = clock.nowUs() + us(answerSeconds);
-        }
-        const qint64 until = std::min(quietUntil, giveUp);
-        const qint64 now = clock.nowUs();
-        if (now >= until) break;
-        clock.waitUs(std::min(until - now, step));
-    }
-}
 
 uint16_t ModbusLink::Crc16(bool overRequest) const {
     if (overRequest) return ComputeCrc16(SendBuffer.data(), std::max(0, int(SendLength) - 2));
@@ -80,30 +59,24 @@ void ModbusLink::ModbusExchange() {
     const QByteArray request(reinterpret_cast<const char*>(SendBuffer.data()), SendLength);
 
     // The whole answer time-out: a controller that has not begun by then has not answered.
-    const double answerSeconds = timing_.modbusAnswerSeconds(SendLength);
+    const double answerSeconds = pacer_.timing().modbusAnswerSeconds(SendLength);
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        // A late answer to an earlier request must not be taken for this one's.
-        port_.discardInput();
-        port_.write(request);
-        clock_.Wait(answerSeconds);
-
-        // Read once no new byte has come for the settle time.
-        int previous = 0;
-        while (true) {
-            if (port_.bytesWaiting() >= kSettleCap) break;
-            const int count = port_.bytesWaiting();
-            if (count == previous) break;
-            previous = count;
-            clock_.Wait(timing_.SettleSeconds);
-        }
-
-        ReceivedLength = port_.bytesWaiting();
-        ReceiveBuffer = port_.readAll();
-        ReceivedLength = std::clamp<int>(ReceivedLength, 0, static_cast<int>(ReceiveBuffer.size()));
+        pacer_.send(request);
+        ReceiveBuffer =
+            pacer_.receive(answerSeconds, true, kSettleCap, [this](const QByteArray& b) { return whole(b); });
+        ReceivedLength = static_cast<int>(ReceiveBuffer.size());
         LastResult = judge();
         if (LastResult == kResultGood) return;
-        AwaitQuietLine(port_, clock_, timing_, answerSeconds);
+        pacer_.awaitQuiet(answerSeconds);
     }
+}
+
+// The answer asked for, or the station's exception answer to it, complete.
+bool ModbusLink::whole(const QByteArray& bytes) const {
+    const auto n = bytes.size();
+    if (n == ExpectedLength) return CrcIsGood(bytes);
+    return n == modbus::kExceptionLength &&
+           static_cast<uint8_t>(bytes[1]) == (SendBuffer[1] | modbus::kExceptionFlag) && CrcIsGood(bytes);
 }
 
 } // namespace wnk

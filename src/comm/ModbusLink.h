@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wire/LinkTiming.h"
+#include "comm/LinePacer.h"
 #include "wire/ModbusFrames.h"
 
 #include <QByteArray>
@@ -22,21 +22,13 @@ enum LinkResult : uint8_t {
     kResultWrongLength = 4 // MODBUS: good CRC, but another length, station or function
 };
 
-// After a failed attempt of either protocol: the retry pause, then the line must
-// stay silent for a whole answer time-out before anything more is sent, so that
-// a late answer to the failed request is never taken for the next one's (a
-// block-read answer carries no address to tell them apart). What arrives
-// meanwhile is thrown away. A line that keeps talking is given up on after
-// the quiet limit; the next attempt then fails on its own.
-void AwaitQuietLine(SerialPort& port, Clock& clock, const LinkTiming& timing, double answerSeconds);
-
 // One MODBUS RTU request and its validated response at a time. The caller fills
 // SendBuffer, SendLength and ExpectedLength and has the port open; the exchange
 // adds the CRC, retries and leaves the outcome in LastResult.
 class ModbusLink {
 public:
     ModbusLink(SerialPort& port, Clock& clock, const LinkTiming& timing = LinkTiming::Classic())
-        : port_(port), clock_(clock), timing_(timing) {}
+        : pacer_(port, clock, timing) {}
 
     static constexpr int kSendBufferSize = 126;
     static constexpr int kAttempts = 3;
@@ -59,12 +51,14 @@ public:
     void setRequest(std::initializer_list<uint8_t> bytes, uint8_t expectedLength);
     void setRequest(const ModbusRequest& request);
 
+    LinePacer& pacer() { return pacer_; }
+
 private:
     uint8_t judge();
 
-    SerialPort& port_;
-    Clock& clock_;
-    LinkTiming timing_;
+    bool whole(const QByteArray& bytes) const;
+
+    LinePacer pacer_;
 };
 
 } // namespace wnk

@@ -1,14 +1,20 @@
 #include "comm/OwnEngine.h"
 
 #include "comm/Clock.h"
+#include "comm/CommSettings.h"
 #include "comm/SerialPort.h"
 #include "model/StationTable.h"
 #include "values/Lookup.h"
 
 namespace wnk {
 
-OwnEngine::OwnEngine(SerialPort& port, Clock& clock, const CommSettings& settings, const LinkTiming& timing)
-    : ProtocolEngine(port, clock, settings, timing), link_(port, clock, timing) {}
+OwnEngine::OwnEngine(SerialPort& port, Clock& clock, const CommSettings& settings)
+    : ProtocolEngine(port, clock, settings), link_(port, clock, settings.Timing) {}
+
+void OwnEngine::paceLink(const LinkTiming& timing, qint64 charUs) {
+    link_.pacer().setTiming(timing);
+    link_.pacer().setCharTimeUs(charUs);
+}
 
 bool OwnEngine::exchange(uint8_t command, int address, uint8_t dataHigh, uint8_t dataLow) {
     link_.setRequest(command, address, dataHigh, dataLow);
@@ -30,6 +36,7 @@ CommResult OwnEngine::readImage(const StationRecord& station, ImageCells& image,
             const auto k = static_cast<std::size_t>(a - start);
             image[k].CellValue = link_.dataHigh();
             image[k + 1].CellValue = link_.dataLow();
+            reportWork((a - start) / 2 + 1, (end - start) / 2);
             if (stop()) {
                 result.outcome = Outcome::Stopped;
                 break;
@@ -73,6 +80,7 @@ CommResult OwnEngine::writeImage(const StationRecord& station, ImageCells& image
             }
             first.Changed = kFalse16;
             second.Changed = kFalse16;
+            reportWork((a - start) / 2 + 1, (end - start) / 2);
             if (stop()) {
                 result.outcome = Outcome::Stopped;
                 break;
@@ -93,17 +101,12 @@ StoreResult OwnEngine::store(const StationRecord& station) {
                       exchange(own::kWrite, address, own::kStoreWord >> 8, own::kStoreWord & 0xFF);
     closePort();
     if (!sent) return result;
-    clock_.Wait(timing_.StoreWaitSeconds);
+    if (!timing().PollStoreAtOnce) clock_.Wait(timing().StoreWaitSeconds);
     if (!openPort(result.reason)) return result;
-    result.outcome = StoreOutcome::NotConfirmed;
-    for (int poll = 0; poll < timing_.StorePolls && result.outcome == StoreOutcome::NotConfirmed; ++poll) {
-        if (poll > 0) pauseBetweenPolls();
-        if (!exchange(own::kRead, address)) {
-            result.outcome = StoreOutcome::Failed;
-        } else if (link_.dataHigh() == 0) {
-            result.outcome = StoreOutcome::Done;
-        }
-    }
+    result = pollUntilDone(timing().OwnAnswerSeconds, [this, address] {
+        if (exchange(own::kRead, address)) return link_.dataHigh() == 0 ? PollRead::Done : PollRead::Busy;
+        return link_.LastResult == kResultNoResponse ? PollRead::Unanswered : PollRead::Failed;
+    });
     closePort();
     return result;
 }

@@ -11,8 +11,7 @@ namespace wnk {
 // One word per exchange; no station address, so no multi-station run.
 class OwnEngine : public ProtocolEngine {
 public:
-    OwnEngine(SerialPort& port, Clock& clock, const CommSettings& settings,
-              const LinkTiming& timing = LinkTiming::Classic());
+    OwnEngine(SerialPort& port, Clock& clock, const CommSettings& settings);
 
     TypeCode readTypeCode(const StationRecord& station) override;
     CommResult readImage(const StationRecord& station, ImageCells& image, const StopCheck& stop) override;
@@ -23,6 +22,7 @@ public:
     OwnLink& link() { return link_; }
 
 private:
+    void paceLink(const LinkTiming& timing, qint64 charUs) override;
     bool exchange(uint8_t command, int address, uint8_t dataHigh = 0, uint8_t dataLow = 0);
 
     OwnLink link_;

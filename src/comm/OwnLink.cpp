@@ -1,8 +1,5 @@
 #include "comm/OwnLink.h"
 
-#include "comm/Clock.h"
-#include "comm/SerialPort.h"
-
 #include <algorithm>
 
 namespace wnk {
@@ -15,23 +12,20 @@ void OwnLink::setRequest(uint8_t command, int address, uint8_t dataHigh, uint8_t
 void OwnLink::OwnExchange() {
     const QByteArray request(reinterpret_cast<const char*>(OwnSendBuffer.data()), own::kRequestLength);
 
+    const double answerSeconds = pacer_.timing().OwnAnswerSeconds;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        // A late answer to an earlier request must not be taken for this one's.
-        port_.discardInput();
-        port_.write(request);
-        clock_.Wait(timing_.OwnAnswerSeconds);
-        const int waiting = port_.bytesWaiting();
-        OwnReceiveBuffer = port_.readAll();
-        const int received = std::min<int>(waiting, static_cast<int>(OwnReceiveBuffer.size()));
-        if (received == 0) {
+        pacer_.send(request);
+        OwnReceiveBuffer = pacer_.receive(answerSeconds, false, own::kAnswerLength,
+                                          [](const QByteArray& b) { return OwnAnswerIsGood(b); });
+        if (OwnReceiveBuffer.isEmpty()) {
             LastResult = kResultNoResponse;
-        } else if (OwnAnswerIsGood(OwnReceiveBuffer.left(received))) {
+        } else if (OwnAnswerIsGood(OwnReceiveBuffer)) {
             LastResult = kResultGood;
             return;
         } else {
             LastResult = kResultBadCrc;
         }
-        AwaitQuietLine(port_, clock_, timing_, timing_.OwnAnswerSeconds);
+        pacer_.awaitQuiet(answerSeconds);
     }
 }
 

@@ -18,7 +18,7 @@ class SerialPort;
 class OwnLink {
 public:
     OwnLink(SerialPort& port, Clock& clock, const LinkTiming& timing = LinkTiming::Classic())
-        : port_(port), clock_(clock), timing_(timing) {}
+        : pacer_(port, clock, timing) {}
 
     static constexpr int kAttempts = 3;
 
@@ -32,14 +32,14 @@ public:
     uint8_t dataHigh() const { return byteAt(2); }
     uint8_t dataLow() const { return byteAt(3); }
 
+    LinePacer& pacer() { return pacer_; }
+
 private:
     uint8_t byteAt(int i) const {
         return i < OwnReceiveBuffer.size() ? static_cast<uint8_t>(OwnReceiveBuffer[i]) : uint8_t(0);
     }
 
-    SerialPort& port_;
-    Clock& clock_;
-    LinkTiming timing_;
+    LinePacer pacer_;
 };
 
 } // namespace wnk

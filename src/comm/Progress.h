@@ -13,6 +13,9 @@ public:
     virtual void load() = 0;
     // Timer interval in ms and the step per tick as decimal text (the timer's tag).
     virtual void setPace(int intervalMs, const QString& stepTag) = 0;
+    // Instead of a pace: the bar shows done of total units of work, full only
+    // when all is done, never going back while loaded.
+    virtual void setWork(int done, int total) = 0;
     virtual void setBreakVisible(bool visible) = 0;
     virtual void setLabel(const QString& text) = 0;
     virtual void show() = 0;
@@ -24,6 +27,7 @@ class NoProgress : public ProgressView {
 public:
     void load() override {}
     void setPace(int, const QString&) override {}
+    void setWork(int, int) override {}
     void setBreakVisible(bool) override {}
     void setLabel(const QString&) override {}
     void show() override {}
@@ -35,6 +39,8 @@ struct ProgressBarPace {
     static constexpr int kMaximum = 1000;
     int value = 0;
     void tick(const QString& stepTag);
+    // The bar at done of total, never back.
+    void work(int done, int total);
 };
 
 // A step as the tag text the callers store (15 significant digits).

@@ -60,9 +60,12 @@ void BuildWriteImage(StationRecord& station, ImageCells& image, bool modbusMode)
     }
 }
 
-ProtocolEngine::ProtocolEngine(SerialPort& port, Clock& clock, const CommSettings& settings,
-                               const LinkTiming& timing)
-    : port_(port), clock_(clock), settings_(settings), timing_(timing) {}
+ProtocolEngine::ProtocolEngine(SerialPort& port, Clock& clock, const CommSettings& settings)
+    : port_(port), clock_(clock), settings_(settings) {}
+
+const LinkTiming& ProtocolEngine::timing() const {
+    return settings_.Timing;
+}
 
 ProtocolEngine::~ProtocolEngine() = default;
 
@@ -84,6 +87,7 @@ bool ProtocolEngine::openPort(QString& reason) {
         reason = QStringLiteral("%1: the settings %2 cannot be applied.").arg(s.PortName, line);
         return false;
     }
+    if (const auto parsed = ParseLineSettings(line)) paceLink(settings_.Timing, parsed->transmitUs(1));
     if (port_.open()) return true;
     reason = port_.errorString();
     return false;
@@ -93,14 +97,40 @@ void ProtocolEngine::closePort() {
     if (port_.isOpen()) port_.close();
 }
 
-void ProtocolEngine::pauseBetweenPolls() {
-    if (timing_.StorePollPauseSeconds > 0) clock_.Wait(timing_.StorePollPauseSeconds);
+StoreResult ProtocolEngine::pollUntilDone(double answerSeconds, const std::function<PollRead()>& poll) {
+    const LinkTiming& t = timing();
+    const bool untilLimit = t.PollStoreAtOnce;
+    const auto limitUs = static_cast<qint64>(LinkTiming::storeLimitSeconds(answerSeconds) * 1e6);
+    const qint64 start = clock_.nowUs();
+    bool unanswered = false;
+    for (int n = 0;; ++n) {
+        const qint64 elapsed = clock_.nowUs() - start;
+        if (untilLimit ? (n > 0 && elapsed >= limitUs) : n >= t.StorePolls) break;
+        if (n > 0 && t.StorePollPauseSeconds > 0) clock_.Wait(t.StorePollPauseSeconds);
+        if (untilLimit) {
+            reportWork(static_cast<int>(std::min(elapsed, limitUs - 1) / 1000),
+                       static_cast<int>(limitUs / 1000));
+        } else {
+            reportWork(n, t.StorePolls);
+        }
+        const PollRead read = poll();
+        if (read == PollRead::Done) {
+            reportWork(1, 1);
+            return {StoreOutcome::Done, {}};
+        }
+        if (read == PollRead::Failed || (read == PollRead::Unanswered && !untilLimit))
+            return {StoreOutcome::Failed, {}};
+        unanswered = read == PollRead::Unanswered;
+    }
+    // A controller that never answered again did not store as far as anyone can tell.
+    if (unanswered) return {StoreOutcome::Failed, {}};
+    return {StoreOutcome::NotConfirmed, {}};
 }
 
 std::unique_ptr<ProtocolEngine> MakeProtocolEngine(SerialPort& port, Clock& clock,
-                                                   const CommSettings& settings, const LinkTiming& timing) {
-    if (settings.ModbusMode) return std::make_unique<ModbusEngine>(port, clock, settings, timing);
-    return std::make_unique<OwnEngine>(port, clock, settings, timing);
+                                                   const CommSettings& settings) {
+    if (settings.ModbusMode) return std::make_unique<ModbusEngine>(port, clock, settings);
+    return std::make_unique<OwnEngine>(port, clock, settings);
 }
 
 } // namespace wnk

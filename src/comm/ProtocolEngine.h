@@ -32,6 +32,10 @@ void BuildWriteImage(StationRecord& station, ImageCells& image, bool modbusMode)
 // Asked between two exchanges of a long operation; true stops it.
 using StopCheck = std::function<bool()>;
 
+// Told as a long operation goes on: units of work done of the total (blocks or
+// words, then store polls). done reaches total only when the work is complete.
+using WorkReport = std::function<void(int done, int total)>;
+
 // Dispatcher ticks an operation is expected to take, for the progress bar's pace.
 struct ProgressTicks {
     int upload = 0;
@@ -44,7 +48,7 @@ struct ProgressTicks {
 // never asks or tells the user anything.
 class ProtocolEngine {
 public:
-    ProtocolEngine(SerialPort& port, Clock& clock, const CommSettings& settings, const LinkTiming& timing);
+    ProtocolEngine(SerialPort& port, Clock& clock, const CommSettings& settings);
     virtual ~ProtocolEngine();
     ProtocolEngine(const ProtocolEngine&) = delete;
     ProtocolEngine& operator=(const ProtocolEngine&) = delete;
@@ -70,26 +74,37 @@ public:
 
     virtual ProgressTicks progressTicks() const = 0;
 
-    const LinkTiming& timing() const { return timing_; }
+    // The timing in force: the settings', read at every open.
+    const LinkTiming& timing() const;
     const CommSettings& settings() const { return settings_; }
+    void setWorkReport(WorkReport report) { work_ = std::move(report); }
 
 protected:
-    // Applies the port name and line settings in force and opens the port.
-    // False when that fails; reason then holds the port's own words.
+    // Applies the port name, line settings and timing in force and opens the
+    // port. False when that fails; reason then holds the port's own words.
     bool openPort(QString& reason);
+    // Hands the timing and the character time of the settings to the link.
+    virtual void paceLink(const LinkTiming& timing, qint64 charUs) = 0;
+    void reportWork(int done, int total) const {
+        if (work_) work_(done, total);
+    }
+    // The store's status reads, from the first on, until one reads done:
+    // poll() makes one read and says what it found. Classic: up to StorePolls
+    // reads. Fast: reads until the store limit for answers of answerSeconds; a
+    // read left unanswered then counts as busy.
+    enum class PollRead { Done, Busy, Unanswered, Failed };
+    StoreResult pollUntilDone(double answerSeconds, const std::function<PollRead()>& poll);
     void closePort();
-    // Between two store status reads (none in the classic pacing).
-    void pauseBetweenPolls();
-
     SerialPort& port_;
     Clock& clock_;
     const CommSettings& settings_;
-    const LinkTiming timing_;
+
+private:
+    WorkReport work_;
 };
 
 // The engine of the protocol chosen (ModbusMode).
 std::unique_ptr<ProtocolEngine> MakeProtocolEngine(SerialPort& port, Clock& clock,
-                                                   const CommSettings& settings,
-                                                   const LinkTiming& timing = LinkTiming::Classic());
+                                                   const CommSettings& settings);
 
 } // namespace wnk

@@ -109,8 +109,8 @@ bool MultiDownloadAvailable(const TransferContext& app) {
 
 // ---------------------------------------------------------------- form state
 
-MultiDownload::MultiDownload(TransferContext& app, MultiDownloadView& view, const LinkTiming& timing)
-    : app_(app), view_(view), timing_(timing), timer2_(app.clock().createTimer([this] { progressTick(); })) {
+MultiDownload::MultiDownload(TransferContext& app, MultiDownloadView& view)
+    : app_(app), view_(view), timer2_(app.clock().createTimer([this] { progressTick(); })) {
     for (int i = 0; i < kMultiSlotCount; ++i) {
         addresses_[static_cast<std::size_t>(i)] = static_cast<int16_t>(i + 1);
         ownStationNo_[static_cast<std::size_t>(i)] = app_.stations()[static_cast<std::size_t>(i)].StationNo;
@@ -249,6 +249,12 @@ bool MultiDownload::CancelClicked() {
     return false;
 }
 
+void MultiDownload::advanceWork() {
+    if (!byWork_) return;
+    pace_.work(++workDone_, workTotal_);
+    view_.setProgress(pace_.value);
+}
+
 void MultiDownload::progressTick() {
     pace_.tick(progressTag_);
     view_.setProgress(pace_.value);
@@ -265,6 +271,7 @@ void MultiDownload::setWaitCursor(bool on) {
 bool MultiDownload::waitFor(bool CommState::*request) {
     CommState& c = app_.comm;
     c.*request = true;
+    app_.serveAtOnce();
     while (c.*request) {
         if (c.BreakRequested) {
             // Held back while the question is open, so that no transfer starts
@@ -351,6 +358,7 @@ void MultiDownload::serveStations(const std::array<bool, kMultiSlotCount>& serve
             break;
         }
         if (!c.LastTransferOk) record.DataState = kFalse16;
+        advanceWork();
         switch (c.LastResult.outcome) {
         case Outcome::Stopped:
             setOutcome(run, k, StationOutcome::Stopped);
@@ -382,6 +390,7 @@ void MultiDownload::checkStores(MultiRunResult& run) {
 
         app_.stations().CurrentStation = static_cast<int16_t>(station.slot);
         run.stopped = !waitFor(&CommState::StoreCheckRequest);
+        advanceWork();
         if (run.stopped || app_.comm.StoreConfirmed) continue;
         // The later slots of its address show its outcome.
         for (const StationResult& r : served)
@@ -400,13 +409,22 @@ MultiRunResult MultiDownload::RunDriver(editor::EditorSurface* editor) {
         const auto served = servedSlots();
         int n = 0;
         for (bool s : served) n += s ? 1 : 0;
-        progressTag_ = PaceTag(MultiProgressStep(n, timing_));
-        timer2_->setInterval(timing_.ProgressTickMs);
+        const LinkTiming timing = app_.line.Timing;
+        progressTag_ = PaceTag(MultiProgressStep(n, timing));
+        byWork_ = timing.ProgressByWork;
+        workDone_ = 0;
+        workTotal_ = 2 * n;
+        timer2_->setInterval(byWork_ ? 0 : timing.ProgressTickMs);
 
         serveStations(served, editor, run);
-        if (!run.stopped) app_.clock().Wait(timing_.MultiFinalWaitSeconds);
+        if (!run.stopped) app_.clock().Wait(timing.MultiFinalWaitSeconds);
         checkStores(run);
         if (!run.stopped) {
+            // Stations that failed have no store to check: the work is done all the same.
+            if (byWork_) {
+                workDone_ = workTotal_ - 1;
+                advanceWork();
+            }
             setWaitCursor(false);
             app_.showMessage(msg::MultiFinished);
         } else {

@@ -149,9 +149,8 @@ bool MultiDownloadAvailable(const TransferContext& app);
 // record i; its StationNo is the address that Text1(i) sets.
 class MultiDownload {
 public:
-    // timing: the dispatcher's, for the run's progress bar and its final wait.
-    MultiDownload(TransferContext& app, MultiDownloadView& view,
-                  const LinkTiming& timing = LinkTiming::Classic());
+    // The line's timing paces the run's progress bar and its final wait.
+    MultiDownload(TransferContext& app, MultiDownloadView& view);
     ~MultiDownload();
     MultiDownload(const MultiDownload&) = delete;
     MultiDownload& operator=(const MultiDownload&) = delete;
@@ -217,7 +216,11 @@ private:
 
     TransferContext& app_;
     MultiDownloadView& view_;
-    const LinkTiming timing_;
+    // Fast transfers: the bar counts stations written and stores checked.
+    void advanceWork();
+    bool byWork_ = false;
+    int workDone_ = 0;
+    int workTotal_ = 0;
     // The slots' addresses as the boxes show them, and the records' own numbers.
     std::array<int16_t, kMultiSlotCount> addresses_{};
     std::array<int16_t, kMultiSlotCount> ownStationNo_{};

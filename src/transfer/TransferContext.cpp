@@ -4,7 +4,12 @@
 
 namespace wnk {
 
+void TransferContext::serveAtOnce() {
+    if (line.Timing.ServeAtOnce && serveRequests) serveRequests();
+}
+
 void TransferContext::waitWhile(const bool& flag) {
+    if (flag) serveAtOnce();
     while (flag) clock_.processEvents();
 }
 

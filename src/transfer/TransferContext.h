@@ -5,6 +5,8 @@
 #include "editor/EditorContext.h"
 #include "files/DefinitionFile.h"
 
+#include <functional>
+
 namespace wnk {
 
 class Clock;
@@ -52,8 +54,13 @@ public:
     }
     QString message(int n) const { return messages.message(n); }
 
-    // Processes events until the flag drops (the requesters' wait).
+    // Processes events until the flag drops (the requesters' wait). In fast
+    // transfers the raised request is served first, at once.
     void waitWhile(const bool& flag);
+    // Fast transfers: serves a raised request now rather than on the
+    // dispatcher's next tick. The session sets what serves them.
+    void serveAtOnce();
+    std::function<void()> serveRequests;
 
 private:
     EditorContext& editorContext_;

@@ -206,7 +206,7 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     // One engine, the chosen protocol's; the main window's timer of that protocol drives it.
     const auto engine = std::make_unique<CommSession>(app, port, progress);
     const auto tick = [&engine] { engine->tick(); };
-    MainWindow window(app, port, parts, progress, tick, tick, engine->timing());
+    MainWindow window(app, port, parts, progress, tick, tick);
     boxes.setMainWindow(&window);
     window.addPortChoice(kBuiltInPortName, QStringLiteral("&Simulated line"));
     if (autoStart) autoStart->setMainWindow(&window);

@@ -65,9 +65,8 @@ private:
 } // namespace
 
 MainWindow::MainWindow(AppContext& app, SerialPort& port, MainWindowParts& parts, ProgressWindow& progress,
-                       std::function<void()> modbusTick, std::function<void()> ownTick,
-                       const LinkTiming& timing, QWidget* parent)
-    : QMainWindow(parent), app_(app), port_(port), parts_(parts), progress_(progress), timing_(timing) {
+                       std::function<void()> modbusTick, std::function<void()> ownTick, QWidget* parent)
+    : QMainWindow(parent), app_(app), port_(port), parts_(parts), progress_(progress) {
     setObjectName(QStringLiteral("frmMain"));
     modTimer_ = app_.clock().createTimer(std::move(modbusTick));
     adjTimer_ = app_.clock().createTimer(std::move(ownTick));
@@ -326,7 +325,7 @@ void MainWindow::load() {
 
 void MainWindow::start() {
     load();
-    (app_.settings.ModbusMode ? modTimer_ : adjTimer_)->setInterval(timing_.TickMs);
+    (app_.settings.ModbusMode ? modTimer_ : adjTimer_)->setInterval(app_.settings.Timing.TickMs);
     port_.setSettings(LinkSettingsText(9600, QStringLiteral("N")));
     setWindowTitle(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText);
     show();

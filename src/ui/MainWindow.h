@@ -40,10 +40,9 @@ class MainWindow : public QMainWindow, public WindowHooks {
     Q_OBJECT
 public:
     // The dispatcher ticks of the two protocols; MODTimer and ADJTimer run them
-    // at the dispatcher's pace (timing).
+    // at the pace of the line's timing.
     MainWindow(AppContext& app, SerialPort& port, MainWindowParts& parts, ProgressWindow& progress,
-               std::function<void()> modbusTick, std::function<void()> ownTick,
-               const LinkTiming& timing = LinkTiming::Classic(), QWidget* parent = nullptr);
+               std::function<void()> modbusTick, std::function<void()> ownTick, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The start-up's part once the protocol is chosen: the load step (which shows
@@ -117,7 +116,6 @@ public:
     ConnectionDialog* connectionDialog() const { return connection_; }
     ProgressWindow& progress() { return progress_; }
     AppContext& app() { return app_; }
-    const LinkTiming& linkTiming() const { return timing_; }
 
 Q_SIGNALS:
     // The window has closed for good: the run ends.
@@ -153,7 +151,6 @@ private:
     SerialPort& port_;
     MainWindowParts& parts_;
     ProgressWindow& progress_;
-    const LinkTiming timing_;
     std::unique_ptr<Timer> modTimer_;
     std::unique_ptr<Timer> adjTimer_;
 

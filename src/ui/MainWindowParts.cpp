@@ -132,7 +132,7 @@ bool MainWindowParts::hasUnwrittenEdits(MainWindow& main) {
 void MainWindowParts::runMultiStation(MainWindow& main) {
     // The run sends what the editor marks; from any other window nothing is marked.
     auto* editor = qobject_cast<WNK00Form1*>(main.activeForm());
-    ShowMultiDownload(app_, &main, editor ? &editor->surface() : nullptr, main.linkTiming());
+    ShowMultiDownload(app_, &main, editor ? &editor->surface() : nullptr);
 }
 
 } // namespace wnk::ui

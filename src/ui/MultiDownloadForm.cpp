@@ -64,9 +64,8 @@ QString markStyle(editor::Rgb c) {
 }
 } // namespace
 
-frmMultiDwn2::frmMultiDwn2(AppContext& app, editor::EditorSurface* editor, const LinkTiming& timing,
-                           QWidget* parent)
-    : QDialog(parent), app_(app), editor_(editor), model_(app.transferContext(), *this, timing) {
+frmMultiDwn2::frmMultiDwn2(AppContext& app, editor::EditorSurface* editor, QWidget* parent)
+    : QDialog(parent), app_(app), editor_(editor), model_(app.transferContext(), *this) {
     setObjectName(QStringLiteral("frmMultiDwn2"));
     setWindowTitle(QStringLiteral("Multi Down Load"));
     setModal(true);
@@ -266,10 +265,9 @@ bool frmMultiDwn2::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void ShowMultiDownload(AppContext& app, QWidget* mainWindow, editor::EditorSurface* editor,
-                       const LinkTiming& timing) {
+void ShowMultiDownload(AppContext& app, QWidget* mainWindow, editor::EditorSurface* editor) {
     if (!MultiDownloadAvailable(app.transferContext())) return;
-    frmMultiDwn2 form(app, editor, timing, mainWindow);
+    frmMultiDwn2 form(app, editor, mainWindow);
     form.showModal();
 }
 

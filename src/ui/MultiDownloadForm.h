@@ -33,10 +33,8 @@ class frmMultiDwn2 : public QDialog, public MultiDownloadView {
     Q_OBJECT
 public:
     // editor: the editor form that was active in the main window, whose marked
-    // parameters a run sends (null when there was none); timing: the dispatcher's.
-    // Runs the load step.
-    frmMultiDwn2(AppContext& app, editor::EditorSurface* editor,
-                 const LinkTiming& timing = LinkTiming::Classic(), QWidget* parent = nullptr);
+    // parameters a run sends (null when there was none). Runs the load step.
+    frmMultiDwn2(AppContext& app, editor::EditorSurface* editor, QWidget* parent = nullptr);
     ~frmMultiDwn2() override;
 
     // Shows the form modally and returns when it has closed; the main window is
@@ -113,7 +111,6 @@ private:
 // The Multi command's work, with the main window already disabled: the form over
 // the main window, modal, until it closes. In own-protocol mode the command does
 // nothing, as no dispatcher there serves a station download.
-void ShowMultiDownload(AppContext& app, QWidget* mainWindow, editor::EditorSurface* editor,
-                       const LinkTiming& timing);
+void ShowMultiDownload(AppContext& app, QWidget* mainWindow, editor::EditorSurface* editor);
 
 } // namespace wnk::ui

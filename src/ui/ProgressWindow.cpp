@@ -118,6 +118,12 @@ void ProgressWindow::setPace(int intervalMs, const QString& stepTag) {
     timer2_->setInterval(intervalMs);
 }
 
+void ProgressWindow::setWork(int done, int total) {
+    load();
+    pace_.work(done, total);
+    form_->bar->setValue(pace_.value);
+}
+
 void ProgressWindow::setBreakVisible(bool visible) {
     load();
     form_->breakButton->setVisible(visible);

@@ -19,7 +19,8 @@ class Timer;
 namespace wnk::ui {
 
 // frmMess, "Communication": tells the user to wait while a transfer runs. The bar
-// is a time-based indication at the pace the dispatcher sets; Break only raises
+// is a time-based indication at the pace the dispatcher sets, or in fast
+// transfers the work done; Break only raises
 // BreakRequested, the transfer decides when to act on it.
 class ProgressWindow : public ProgressView {
 public:
@@ -28,6 +29,7 @@ public:
 
     void load() override;
     void setPace(int intervalMs, const QString& stepTag) override;
+    void setWork(int done, int total) override;
     void setBreakVisible(bool visible) override;
     void setLabel(const QString& text) override;
     void show() override;

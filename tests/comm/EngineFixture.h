@@ -18,9 +18,10 @@ namespace wnk::test {
 // on the virtual clock, serving station 1 of a table set up by hand.
 template <class Engine> struct EngineFixture {
     explicit EngineFixture(sim::Protocol protocol, const LinkTiming& pacing = LinkTiming::Classic())
-        : line(protocol), ctl(line.addStation(1)), timing(pacing) {
+        : line(protocol), ctl(line.addStation(1)) {
         // As the start-up leaves it for the engine chosen.
         f.app.settings.ModbusMode = protocol == sim::Protocol::Modbus;
+        f.app.settings.Timing = pacing;
     }
 
     Fixture f;
@@ -28,8 +29,7 @@ template <class Engine> struct EngineFixture {
     sim::SimController& ctl;
     sim::SimulatedPort port{line, f.clock};
     RecordingProgress progress;
-    LinkTiming timing;
-    Engine engine{port, f.clock, f.app.settings, timing};
+    Engine engine{port, f.clock, f.app.settings};
     CommMessages report{f.app.messages};
     CommDispatcher dispatcher{engine, f.app.comm, f.app.stations(), progress, report, f.clock};
 

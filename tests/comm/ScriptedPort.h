@@ -74,6 +74,7 @@ public:
     void setPace(int ms, const QString& tag) override {
         calls << QStringLiteral("pace %1 %2").arg(ms).arg(tag);
     }
+    void setWork(int done, int total) override { calls << QStringLiteral("work %1/%2").arg(done).arg(total); }
     void setBreakVisible(bool v) override { calls << QStringLiteral("break %1").arg(v ? "shown" : "hidden"); }
     void setLabel(const QString& t) override { calls << QStringLiteral("label ") + t; }
     void show() override { calls << QStringLiteral("show"); }

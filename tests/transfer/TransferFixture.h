@@ -48,6 +48,7 @@ public:
     explicit WatchingProgress(const RecordingHooks& hooks) : hooks_(hooks) {}
     void load() override { calls << "load"; }
     void setPace(int, const QString&) override {}
+    void setWork(int, int) override {}
     void setBreakVisible(bool) override {}
     void setLabel(const QString& text) override { calls << "label " + text; }
     void show() override {

@@ -548,7 +548,8 @@ void TestMultiDownload::runPacedByItsTiming() {
     test::MultiLineFixture fx(1);
     fx.activateEditor();
     HeadlessMultiView view;
-    MultiDownload multi(fx.f.app.transferContext(), view, timing);
+    fx.f.app.settings.Timing = timing;
+    MultiDownload multi(fx.f.app.transferContext(), view);
     multi.Load();
     view.ticked[0] = true;
     multi.CheckClicked(0);
