@@ -28,15 +28,25 @@ struct OptionInfo {
 };
 
 const OptionInfo kOptions[] = {
-    {"--port", true, Command::None},        {"--simulate", false, Command::None},
-    {"--protocol", true, Command::None},    {"--baud", true, Command::None},
-    {"--parity", true, Command::None},      {"--station", true, Command::None},
-    {"--data-dir", true, Command::None},    {"--verbose", false, Command::None},
-    {"--help", false, Command::None},       {"-h", false, Command::None},
-    {"--version", false, Command::None},    {"--accept-limited", false, Command::Download},
-    {"--no-fix", false, Command::Download}, {"--from", true, Command::Report},
-    {"--adjust", false, Command::Report},   {"-o", true, Command::Report},
-    {"--stations", true, Command::Multi},   {"--json", false, Command::Show},
+    {"--port", true, Command::None},
+    {"--simulate", false, Command::None},
+    {"--protocol", true, Command::None},
+    {"--baud", true, Command::None},
+    {"--parity", true, Command::None},
+    {"--station", true, Command::None},
+    {"--data-dir", true, Command::None},
+    {"--verbose", false, Command::None},
+    {"--timing", true, Command::None},
+    {"--help", false, Command::None},
+    {"-h", false, Command::None},
+    {"--version", false, Command::None},
+    {"--accept-limited", false, Command::Download},
+    {"--no-fix", false, Command::Download},
+    {"--from", true, Command::Report},
+    {"--adjust", false, Command::Report},
+    {"-o", true, Command::Report},
+    {"--stations", true, Command::Multi},
+    {"--json", false, Command::Show},
 };
 
 bool endsWithNoCase(const QString& name, const char* suffix) {
@@ -126,6 +136,12 @@ QString readLineOptions(const QCommandLineParser& parser, CliOptions& o) {
         if (o.parity != QLatin1String("N") && o.parity != QLatin1String("E") &&
             o.parity != QLatin1String("O"))
             return QStringLiteral("--parity takes N, E or O");
+    }
+    if (parser.isSet(QStringLiteral("timing"))) {
+        const QString t = parser.value(QStringLiteral("timing")).toLower();
+        if (t != QLatin1String("fast") && t != QLatin1String("classic"))
+            return QStringLiteral("--timing takes fast or classic");
+        o.fastTiming = t == QLatin1String("fast");
     }
     if (parser.isSet(QStringLiteral("station"))) {
         bool ok = false;
@@ -267,6 +283,8 @@ QString CliHelpText() {
         "  --protocol modbus|own   default modbus\n"
         "  --baud 9600|19200|38400 default 9600\n"
         "  --parity N|E|O          default N\n"
+        "  --timing classic|fast   default classic: the controllers' own pacing; fast takes each\n"
+        "                          answer as soon as it is whole (same frames, less waiting)\n"
         "  --station N             1..255, default 1 (MODBUS)\n"
         "  --data-dir DIR          folder of MsgFileWNK.dat, WNKG049.dat and the templates\n"
         "  --verbose               print every frame sent and received, in hexadecimal, with its time;\n"

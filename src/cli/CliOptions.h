@@ -30,7 +30,8 @@ struct CliOptions {
     bool modbus = true;    // --protocol modbus|own
     int baudRate = 9600;   // --baud
     QString parity = QStringLiteral("N");
-    int station = 1; // --station (MODBUS)
+    bool fastTiming = false; // --timing fast|classic
+    int station = 1;         // --station (MODBUS)
     bool stationSet = false;
     QString dataDir; // --data-dir
     bool verbose = false;

@@ -164,6 +164,7 @@ void CliRun::openLine() {
     // the Comm menu's and the station form's choices.
     app_.settings.BaudRate = 9600;
     app_.settings.ParityLetter = QStringLiteral("N");
+    app_.settings.Timing = options_.fastTiming ? LinkTiming::Fast() : LinkTiming::Classic();
     ChoosePort(app_, *port_, options_.simulate ? kBuiltInPortName : options_.port);
     engine_->timer().setInterval(engine_->timing().TickMs);
     port_->setSettings(LinkSettingsText(9600, QStringLiteral("N")));

@@ -115,6 +115,7 @@ void SimController::startStore() {
     ++storeCommands;
     storing_ = true;
     busyPollsLeft_ = storeBusyPolls;
+    storeBusyUntilUs_ = nowUs_ + std::max<qint64>(storeBusyUs, 0);
 }
 
 bool SimController::pollStore() {
@@ -124,12 +125,16 @@ bool SimController::pollStore() {
         --busyPollsLeft_;
         return true;
     }
+    if (nowUs_ < storeBusyUntilUs_) return true;
     storing_ = false;
     return false;
 }
 
-QByteArray SimController::answer(Protocol protocol, const QByteArray& request) {
+QByteArray SimController::answer(Protocol protocol, const QByteArray& request, qint64 nowUs) {
     ++requests;
+    nowUs_ = nowUs;
+    if (silentWhileStoring && storing_ && (faults.storeNeverCompletes || nowUs_ < storeBusyUntilUs_))
+        return {};
     if (faults.failNextAnswers > 0) {
         --faults.failNextAnswers;
         return {};
@@ -302,7 +307,7 @@ qint64 SimulatedLine::transmitUs(qint64 chars) const {
     return settings_.transmitUs(chars);
 }
 
-SimulatedLine::Answer SimulatedLine::handle(const QByteArray& request) {
+SimulatedLine::Answer SimulatedLine::handle(const QByteArray& request, qint64 nowUs) {
     if (onFrame) onFrame(true, request);
     SimController* target = nullptr;
     if (protocol_ == Protocol::Own) {
@@ -312,7 +317,7 @@ SimulatedLine::Answer SimulatedLine::handle(const QByteArray& request) {
     }
     Answer out;
     if (!target) return out;
-    out.bytes = target->answer(protocol_, request);
+    out.bytes = target->answer(protocol_, request, nowUs);
     if (out.bytes.isEmpty()) return out;
     out.delayUs = turnaroundUs + target->takeLateUs();
     if (onFrame) onFrame(false, out.bytes);
@@ -364,7 +369,7 @@ void SimulatedPort::write(const QByteArray& bytes) {
     const qint64 requestEnd = start + line_.transmitUs(bytes.size());
     lineBusyUntilUs_ = requestEnd;
 
-    const SimulatedLine::Answer a = line_.handle(bytes);
+    const SimulatedLine::Answer a = line_.handle(bytes, requestEnd);
     const qint64 first = requestEnd + a.delayUs;
     for (qsizetype i = 0; i < a.bytes.size(); ++i) {
         const Pending p{first + line_.transmitUs(i + 1), static_cast<uint8_t>(a.bytes.at(i))};

@@ -62,9 +62,13 @@ public:
         QString::fromLatin1(kServedMapVersion); // 4 characters; reported by the type read
     Faults faults;
     int storeBusyPolls = 2; // status polls that still read busy after a store command
-    int storeCommands = 0;  // store commands received
-    int memoryWrites = 0;   // write requests that changed memory
-    int requests = 0;       // frames that reached this controller
+    // The store also reads busy until this long after its command, and while
+    // so, the controller answers nothing at all when silentWhileStoring is set.
+    qint64 storeBusyUs = 0;
+    bool silentWhileStoring = false;
+    int storeCommands = 0; // store commands received
+    int memoryWrites = 0;  // write requests that changed memory
+    int requests = 0;      // frames that reached this controller
     // Own protocol: the word whose write of 0x4000 starts a store (the parameter
     // "TEST_CMD"; set by seedFromDefinitions; -1 = none).
     int testCmdAddress = -1;
@@ -90,9 +94,10 @@ public:
                              const QByteArray& typeCode20 = "WNK1234ABCDE12345678",
                              const QByteArray& serial9 = "S00012345");
 
-    // Answer to one complete request frame; empty when it does not answer.
-    // An empty identification leaves the type read unanswered.
-    QByteArray answer(Protocol protocol, const QByteArray& request);
+    // Answer to one complete request frame that ended at nowUs (the line's
+    // clock); empty when it does not answer. An empty identification leaves
+    // the type read unanswered.
+    QByteArray answer(Protocol protocol, const QByteArray& request, qint64 nowUs = 0);
 
 private:
     QByteArray answerModbus(const QByteArray& request);
@@ -105,6 +110,8 @@ private:
     std::vector<uint8_t> memory_;
     std::size_t lateTurn_ = 0;
     int busyPollsLeft_ = 0;
+    qint64 nowUs_ = 0;
+    qint64 storeBusyUntilUs_ = 0;
     bool storing_ = false;
 };
 
@@ -129,10 +136,10 @@ public:
         QByteArray bytes;   // empty: silence
         qint64 delayUs = 0; // from the end of the request to the first answer byte
     };
-    // One complete request frame in, the controller's answer out. MODBUS frames go
-    // to the station they address (station 0 or unknown: silence); own frames to
-    // the first station.
-    Answer handle(const QByteArray& request);
+    // One complete request frame in, ended at nowUs, the controller's answer
+    // out. MODBUS frames go to the station they address (station 0 or unknown:
+    // silence); own frames to the first station.
+    Answer handle(const QByteArray& request, qint64 nowUs = 0);
 
     // Every frame in and out, for logs: (true = to the controller, bytes).
     std::function<void(bool toController, const QByteArray& bytes)> onFrame;

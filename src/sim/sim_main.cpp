@@ -65,8 +65,8 @@ QString hex(const QByteArray& bytes) {
 
 class Server {
 public:
-    Server(SimulatedLine& line, int fd, const sigset_t& waitMask)
-        : line_(line), fd_(fd), waitMask_(waitMask) {}
+    Server(SimulatedLine& line, int fd, const sigset_t& waitMask, bool paced)
+        : line_(line), fd_(fd), waitMask_(waitMask), paced_(paced) {}
 
     bool openLog(const QString& path) {
         log_.setFileName(path);
@@ -121,28 +121,40 @@ public:
 private:
     void serve(const QByteArray& request, qint64 arrivedUs) {
         logFrame('>', request);
-        const SimulatedLine::Answer a = line_.handle(request);
+        // The pty carries bytes at once; on the line the request would only now be over.
+        const qint64 requestEnd = arrivedUs + (paced_ ? line_.transmitUs(request.size()) : 0);
+        const SimulatedLine::Answer a = line_.handle(request, requestEnd);
         if (a.bytes.isEmpty()) {
             note(QStringLiteral("no answer"));
             return;
         }
-        // The pty carries bytes at once; the line would have taken this long.
-        const qint64 due =
-            arrivedUs + line_.transmitUs(request.size()) + a.delayUs + line_.transmitUs(a.bytes.size());
-        sleepUntil(due);
-        if (stopRequested) return;
+        const qint64 first = requestEnd + a.delayUs;
+        if (!paced_) {
+            sleepUntil(first);
+            if (!stopRequested && send(a.bytes)) logFrame('<', a.bytes);
+            return;
+        }
+        // Each byte when the line would have carried it over.
+        for (qsizetype i = 0; i < a.bytes.size() && !stopRequested; ++i) {
+            sleepUntil(first + line_.transmitUs(i + 1));
+            if (stopRequested || !send(a.bytes.mid(i, 1))) return;
+        }
+        if (!stopRequested) logFrame('<', a.bytes);
+    }
+
+    bool send(const QByteArray& bytes) {
         qsizetype sent = 0;
-        while (sent < a.bytes.size()) {
+        while (sent < bytes.size()) {
             const ssize_t n =
-                ::write(fd_, a.bytes.constData() + sent, static_cast<size_t>(a.bytes.size() - sent));
+                ::write(fd_, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 note(QStringLiteral("write failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-                return;
+                return false;
             }
             sent += n;
         }
-        logFrame('<', a.bytes);
+        return true;
     }
 
     // Sleeps without burning the processor; a stop signal cuts it short.
@@ -169,6 +181,7 @@ private:
     SimulatedLine& line_;
     int fd_;
     sigset_t waitMask_;
+    bool paced_;
     QFile log_;
     QTextStream logStream_;
     qint64 startUs_ = monotonicUs();
@@ -230,6 +243,14 @@ void addOptions(QCommandLineParser& parser) {
          QStringLiteral("MS,MS,...")},
         {QStringLiteral("turnaround-ms"), QStringLiteral("Think time before an answer (default 3)."),
          QStringLiteral("MS")},
+        {QStringLiteral("no-pacing"),
+         QStringLiteral("Answer right after the think time instead of at the line's speed (each answer byte "
+                        "when --baud and --parity would have carried it).")},
+        {QStringLiteral("store-busy-ms"),
+         QStringLiteral("A store also reads busy until MS milliseconds after its command (default 0)."),
+         QStringLiteral("MS")},
+        {QStringLiteral("silent-while-storing"),
+         QStringLiteral("Answer nothing while a store of --store-busy-ms is running.")},
         {QStringLiteral("busy-polls"),
          QStringLiteral("Status reads that still show a store busy (default 2)."), QStringLiteral("K")},
         {QStringLiteral("fail-next"),
@@ -247,6 +268,7 @@ struct Timing {
     int lateMs = 0;
     int turnaroundMs = 3;
     int busyPolls = 2;
+    int storeBusyMs = 0;
     int failNext = 0;
     std::vector<qint64> lateInTurnUs;
 };
@@ -265,6 +287,7 @@ std::optional<Timing> readTiming(const QCommandLineParser& parser) {
     t.lateMs = intOption(QStringLiteral("late-ms"), 0, 60000, t.lateMs);
     t.turnaroundMs = intOption(QStringLiteral("turnaround-ms"), 0, 60000, t.turnaroundMs);
     t.busyPolls = intOption(QStringLiteral("busy-polls"), 0, 1000000, t.busyPolls);
+    t.storeBusyMs = intOption(QStringLiteral("store-busy-ms"), 0, 600000, t.storeBusyMs);
     t.failNext = intOption(QStringLiteral("fail-next"), 0, 1000000, t.failNext);
     if (parser.isSet(QStringLiteral("late-in-turn"))) {
         for (const QString& part : parser.value(QStringLiteral("late-in-turn")).split(QLatin1Char(','))) {
@@ -300,6 +323,8 @@ QString addStations(SimulatedLine& line, const QList<int>& numbers, const QComma
                               QStringLiteral("S%1").arg(n, 8, 10, QLatin1Char('0')).toLatin1());
         c.identification = parser.isSet(QStringLiteral("no-ident")) ? QString() : ident;
         c.storeBusyPolls = timing.busyPolls;
+        c.storeBusyUs = static_cast<qint64>(timing.storeBusyMs) * 1000;
+        c.silentWhileStoring = parser.isSet(QStringLiteral("silent-while-storing"));
         c.faults.lateUs = static_cast<qint64>(timing.lateMs) * 1000;
         c.faults.lateInTurnUs = timing.lateInTurnUs;
         c.faults.failNextAnswers = timing.failNext;
@@ -427,7 +452,7 @@ int main(int argc, char** argv) {
     PtyLine pty;
     if (!pty.open()) return fail(QStringLiteral("cannot make a pseudo-terminal: %1").arg(pty.error()));
 
-    Server server(*line, pty.masterFd(), waitMask);
+    Server server(*line, pty.masterFd(), waitMask, !parser.isSet(QStringLiteral("no-pacing")));
     if (parser.isSet(QStringLiteral("log")) && !server.openLog(parser.value(QStringLiteral("log")))) return 2;
 
     QString link;
