@@ -72,14 +72,14 @@ void LinePacer::awaitQuiet(double answerSeconds) {
     while (true) {
         if (port_.bytesWaiting() > 0) {
             port_.discardInput();
-            quietUntil = clock_.nowUs() + us(answerSeconds);
+            lastByteUs_ = clock_.nowUs();
+            quietUntil = lastByteUs_ + us(answerSeconds);
         }
         const qint64 until = std::min(quietUntil, giveUp);
         const qint64 now = clock_.nowUs();
         if (now >= until) break;
         clock_.waitUs(std::min(until - now, step));
     }
-    lastByteUs_ = clock_.nowUs();
 }
 
 } // namespace wnk

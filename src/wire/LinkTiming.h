@@ -60,6 +60,8 @@ struct LinkTiming {
     //   a poll left unanswered while the controller is busy counts as busy; it
     //   is given up on after the classic wait and polls would have ended;
     bool PollStoreAtOnce = false;
+    // - a failed attempt is followed by the same pause and silence, looked
+    //   at more often (SettleSeconds);
     // - a raised request is served at once, not on the dispatcher's next tick;
     bool ServeAtOnce = false;
     // - the progress bars follow the work done instead of the clock.
@@ -70,8 +72,8 @@ struct LinkTiming {
         LinkTiming t;
         t.profile = Profile::Fast;
         t.FrameComplete = true;
-        // A failed attempt still waits out a whole answer time-out of silence.
-        t.RetryPauseSeconds = 0.0;
+        // The retry pause stays: it costs nothing while the line is good, and a
+        // late answer then meets the same silence as in the classic pacing.
         t.SettleSeconds = 0.002;
         t.StoreWaitSeconds = 0.0;
         t.StorePollPauseSeconds = 0.05;
