@@ -28,6 +28,17 @@ void ChooseParity(AppContext& app, SerialPort& port, const QString& parityLetter
     port.setSettings(LinkSettingsText(app.settings.BaudRate, app.settings.ParityLetter));
 }
 
+void ChooseFastTiming(AppContext& app, bool fast) {
+    app.settings.Timing = fast ? LinkTiming::Fast() : LinkTiming::Classic();
+}
+
+QString LineSummary(const CommSettings& line) {
+    return QStringLiteral("%1  %2  %3  %4")
+        .arg(line.PortName, LinkSettingsText(line.BaudRate, line.ParityLetter),
+             line.ModbusMode ? QStringLiteral("MODBUS") : QStringLiteral("own protocol"),
+             line.Timing.fast() ? QStringLiteral("fast transfers") : QStringLiteral("classic timing"));
+}
+
 int ReadStationNumber(const QString& text) {
     const QString head = text.left(3).trimmed();
     int i = 0;

@@ -10,6 +10,7 @@ namespace wnk {
 
 class AppContext;
 class SerialPort;
+struct CommSettings;
 
 // The Comm menu's choices. A port choice leaves the line settings alone; a baud
 // rate or parity choice applies the whole settings text to the port. The port is
@@ -17,6 +18,11 @@ class SerialPort;
 void ChoosePort(AppContext& app, SerialPort& port, const QString& name);
 void ChooseBaudRate(AppContext& app, SerialPort& port, int32_t baudRate);
 void ChooseParity(AppContext& app, SerialPort& port, const QString& parityLetter);
+// Fast transfers on or off, from the next transfer on.
+void ChooseFastTiming(AppContext& app, bool fast);
+
+// The line in force in a few words: "COM1  9600,N,8,1  MODBUS  fast transfers".
+QString LineSummary(const CommSettings& line);
 
 // "COM1".."COM5" give 1..5, any other name 0.
 int16_t ComPortNumber(const QString& name);

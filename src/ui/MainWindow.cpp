@@ -209,7 +209,10 @@ void MainWindow::buildCommMenu(QMenu* com) {
         a->setCheckable(true);
         a->setData(rate);
         baudGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, r = rate] { ChooseBaudRate(app_, port_, r); });
+        connect(a, &QAction::triggered, this, [this, r = rate] {
+            ChooseBaudRate(app_, port_, r);
+            updateLinePanel();
+        });
     }
 
     QMenu* parity = addSubMenu(com, QStringLiteral("mnuComPari"), QStringLiteral("P&arity"));
@@ -221,9 +224,23 @@ void MainWindow::buildCommMenu(QMenu* com) {
         a->setCheckable(true);
         a->setData(QString::fromLatin1(letter));
         parityGroup->addAction(a);
-        connect(a, &QAction::triggered, this,
-                [this, l = QString::fromLatin1(letter)] { ChooseParity(app_, port_, l); });
+        connect(a, &QAction::triggered, this, [this, l = QString::fromLatin1(letter)] {
+            ChooseParity(app_, port_, l);
+            updateLinePanel();
+        });
     }
+
+    com->addSeparator();
+    auto* fast = addMenuItem(com, QStringLiteral("mnuComFast"), QStringLiteral("&Fast transfers"));
+    fast->setCheckable(true);
+    fast->setChecked(app_.settings.Timing.fast());
+    fast->setToolTip(QStringLiteral("Take each answer as soon as it is whole instead of after its full "
+                                    "time-out: the same frames, less waiting"));
+    com->setToolTipsVisible(true);
+    connect(fast, &QAction::toggled, this, [this](bool on) {
+        ChooseFastTiming(app_, on);
+        updateLinePanel();
+    });
 }
 
 void MainWindow::buildToolBar() {
@@ -270,16 +287,20 @@ void MainWindow::buildStatusBar() {
     bar->setSizeGripEnabled(true);
     auto* spare = new QLabel(bar);
     spare->setObjectName(QStringLiteral("sbPanelText"));
+    linePanel_ = new QLabel(bar);
+    linePanel_->setObjectName(QStringLiteral("sbPanelLine"));
+    linePanel_->setToolTip(QStringLiteral("Port, line settings, protocol and timing of the next transfer"));
     datePanel_ = new QLabel(bar);
     datePanel_->setObjectName(QStringLiteral("sbPanelDate"));
     timePanel_ = new QLabel(bar);
     timePanel_->setObjectName(QStringLiteral("sbPanelTime"));
-    for (QLabel* panel : {spare, datePanel_, timePanel_}) {
+    for (QLabel* panel : {spare, linePanel_, datePanel_, timePanel_}) {
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(6, 0, 6, 0);
     }
     bar->addPermanentWidget(spare, 1);
+    bar->addPermanentWidget(linePanel_);
     bar->addPermanentWidget(datePanel_);
     bar->addPermanentWidget(timePanel_);
     auto* clock = new QTimer(this);
@@ -288,7 +309,13 @@ void MainWindow::buildStatusBar() {
     updateClock();
 }
 
+void MainWindow::updateLinePanel() {
+    if (linePanel_) linePanel_->setText(LineSummary(app_.settings));
+}
+
 void MainWindow::updateClock() {
+    // Choices made elsewhere (the connection dialog, the station form) show within a second.
+    updateLinePanel();
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
     datePanel_->setText(locale.toString(now.date(), QLocale::ShortFormat));
@@ -721,6 +748,7 @@ void MainWindow::checkCurrentPort() {
 void MainWindow::choosePort(const QString& name) {
     ChoosePort(app_, port_, name);
     checkCurrentPort();
+    updateLinePanel();
 }
 
 void MainWindow::chooseOtherPort() {

@@ -139,6 +139,7 @@ private:
     void choosePort(const QString& name);
     void chooseOtherPort();
     void updateClock();
+    void updateLinePanel();
 
     QMdiSubWindow* ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* form);
     void showChild(QMdiSubWindow* child);
@@ -159,6 +160,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* datePanel_ = nullptr;
+    QLabel* linePanel_ = nullptr;
     QLabel* timePanel_ = nullptr;
     QMenu* portMenu_ = nullptr;
     QActionGroup* portGroup_ = nullptr;

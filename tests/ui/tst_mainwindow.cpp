@@ -77,6 +77,7 @@ private Q_SLOTS:
     void layout();
     void startTimersAndLine_data();
     void startTimersAndLine();
+    void fastTransfersChoice();
     void notConnected_data();
     void notConnected();
     void modes_data();
@@ -215,6 +216,28 @@ void TestMainWindow::startTimersAndLine() {
     QCOMPARE(u->main->windowTitle(), QString("WNK Setkeeper Version 1.0.0"));
     QVERIFY(u->main->isVisible());
     QVERIFY(u->main->connectionDialog()->isVisible());
+}
+
+// The Comm menu's timing choice holds from the next transfer on, and the status
+// bar shows the line with it.
+void TestMainWindow::fastTransfersChoice() {
+    u->main->start();
+    QAction* fast = u->action("mnuComFast");
+    QVERIFY(fast && fast->isCheckable() && !fast->isChecked());
+    QVERIFY(!u->f.app.settings.Timing.fast());
+    auto* panel = u->main->findChild<QLabel*>("sbPanelLine");
+    QVERIFY(panel);
+    QCOMPARE(panel->text(), QString("COM1  9600,N,8,1  MODBUS  classic timing"));
+
+    fast->trigger();
+    QVERIFY(u->f.app.settings.Timing.fast());
+    QCOMPARE(panel->text(), QString("COM1  9600,N,8,1  MODBUS  fast transfers"));
+    u->action("mnuComBaud192")->trigger();
+    QCOMPARE(panel->text(), QString("COM1  19200,N,8,1  MODBUS  fast transfers"));
+
+    fast->trigger();
+    QVERIFY(!u->f.app.settings.Timing.fast());
+    QCOMPARE(u->f.app.settings.Timing.StoreWaitSeconds, LinkTiming::Classic().StoreWaitSeconds);
 }
 
 void TestMainWindow::notConnected_data() {
