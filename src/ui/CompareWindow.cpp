@@ -140,6 +140,8 @@ CompareWindow::CompareWindow(QWidget* parent) : QWidget(parent) {
     takeRight = new QPushButton(QStringLiteral("Take &right"), this);
     takeLeft->setToolTip(QStringLiteral("Copy the left values of the selected rows into the editor"));
     takeRight->setToolTip(QStringLiteral("Copy the right values of the selected rows into the editor"));
+    taken = new QLabel(this);
+    taken->setObjectName(QStringLiteral("lblTaken"));
     save = new QPushButton(QStringLiteral("&Save..."), this);
     print = new QPushButton(QStringLiteral("&Print..."), this);
 
@@ -150,7 +152,7 @@ CompareWindow::CompareWindow(QWidget* parent) : QWidget(parent) {
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(takeLeft);
     buttonRow->addWidget(takeRight);
-    buttonRow->addStretch(1);
+    buttonRow->addWidget(taken, 1);
     buttonRow->addWidget(save);
     buttonRow->addWidget(print);
     auto* layout = new QVBoxLayout(this);
@@ -183,6 +185,7 @@ QSize CompareWindow::sizeHint() const {
 }
 
 void CompareWindow::setSets(SetSnapshot left, SetSnapshot right) {
+    taken->clear();
     left_ = std::move(left);
     right_ = std::move(right);
     comparison_ = CompareSets(left_, right_);
@@ -283,6 +286,9 @@ void CompareWindow::takeSide(bool left) {
             setSets(left_, right_);
         }
     }
+    taken->setText(
+        QStringLiteral("Taken into the editor from the %1: %2")
+            .arg(left ? QStringLiteral("left") : QStringLiteral("right"), codes.join(QStringLiteral(", "))));
 }
 
 QString CompareWindow::listText() const {

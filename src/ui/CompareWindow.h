@@ -101,6 +101,7 @@ public:
     QCheckBox* differencesOnly = nullptr;
     QLineEdit* search = nullptr;
     QLabel* count = nullptr;
+    QLabel* taken = nullptr; // what the last take put into the editor
     QTableWidget* table = nullptr;
     QPushButton* takeLeft = nullptr;
     QPushButton* takeRight = nullptr;

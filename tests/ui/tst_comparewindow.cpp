@@ -165,6 +165,12 @@ void TestCompareWindow::takeSelectedOrEveryDifference() {
     w.takeLeft->click();
     QCOMPARE(taken, (QStringList{"right:PASS,STBY,:LOC,:PVT", "left:PASS,STBY,:PVT", "right::PVT",
                                  "left:PASS,STBY,:PVT"}));
+    QCOMPARE(w.taken->text(), QStringLiteral("Taken into the editor from the left: PASS, STBY, :PVT"));
+    // A take the editor refuses says nothing.
+    w.setTake([](const SetSnapshot&, const QStringList&) { return false; });
+    w.setSets(t.left, t.right);
+    w.takeRight->click();
+    QVERIFY(w.taken->text().isEmpty());
 }
 
 void TestCompareWindow::takeRefreshesTheEditorSide() {
@@ -189,6 +195,7 @@ void TestCompareWindow::takeRefreshesTheEditorSide() {
     QCOMPARE(w.comparison().differences(), 0);
     QCOMPARE(w.comparison().leftTitle, QStringLiteral("editor"));
     QVERIFY(w.shownCodes().isEmpty());
+    QCOMPARE(w.taken->text(), QStringLiteral("Taken into the editor from the right: PASS, STBY, :LOC, :PVT"));
 }
 
 void TestCompareWindow::saveAsTextOrCsv() {
