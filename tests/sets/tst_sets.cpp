@@ -327,6 +327,7 @@ void TestSets::controllerAgainstItsSavedFile() {
     QVERIFY(controller.set);
     const SetSnapshot saved = ReadFile(path, t.app().settings);
     const Comparison c = CompareSets(*controller.set, saved);
+    QVERIFY(c.sameMap);
     QCOMPARE(Differences(c), QStringList());
     QCOMPARE(c.rows.size(), controller.set->entries.size());
     QCOMPARE(controller.set->find("TM1R")->text, QStringLiteral("1.15"));
