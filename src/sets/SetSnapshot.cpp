@@ -166,11 +166,9 @@ SetSnapshot Snapshot(Workspace& ws, SetOrigin origin, const QString& title, cons
     set.entries = Entries(ws.record(), ws.form, named);
     QSet<QString> codes;
     for (const SetEntry& e : set.entries) codes.insert(e.code.toUpper());
-    const std::vector<ParameterSetRecord> all = editor::ParameterSetRecords(ws.form);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        // A time's minutes record follows its hours record under the same code.
-        if (codes.contains(all[i].code.toUpper())) set.records.push_back(all[i]);
-    }
+    // A time's minutes record carries its code as well, so both of its records stay.
+    for (const ParameterSetRecord& r : editor::ParameterSetRecords(ws.form))
+        if (codes.contains(r.code.toUpper())) set.records.push_back(r);
     set.record = std::make_shared<const StationRecord>(ws.record());
     return set;
 }
