@@ -4,6 +4,9 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <array>
+
 namespace wnk::cli {
 
 namespace {
@@ -12,41 +15,44 @@ struct CommandInfo {
     const char* name;
     Command command;
     bool takesFile;
+    int sources = 0; // parameter set sources it takes: FILE.wnk or "device"
 };
 
 const CommandInfo kCommands[] = {
     {"identify", Command::Identify, false}, {"upload", Command::Upload, true},
     {"download", Command::Download, true},  {"fix", Command::Fix, false},
     {"report", Command::Report, false},     {"multi", Command::Multi, true},
-    {"show", Command::Show, true},
+    {"show", Command::Show, true},          {"diff", Command::Diff, false, 2},
+    {"export", Command::Export, false, 1},
 };
 
 struct OptionInfo {
     const char* name; // as written: "--port", "-o"
     bool takesValue;
-    Command command; // the one command it belongs to; None: any command
+    std::array<Command, 3> commands{}; // the commands it belongs to; none (all None): any command
 };
 
 const OptionInfo kOptions[] = {
-    {"--port", true, Command::None},
-    {"--simulate", false, Command::None},
-    {"--protocol", true, Command::None},
-    {"--baud", true, Command::None},
-    {"--parity", true, Command::None},
-    {"--station", true, Command::None},
-    {"--data-dir", true, Command::None},
-    {"--verbose", false, Command::None},
-    {"--timing", true, Command::None},
-    {"--help", false, Command::None},
-    {"-h", false, Command::None},
-    {"--version", false, Command::None},
-    {"--accept-limited", false, Command::Download},
-    {"--no-fix", false, Command::Download},
-    {"--from", true, Command::Report},
-    {"--adjust", false, Command::Report},
-    {"-o", true, Command::Report},
-    {"--stations", true, Command::Multi},
-    {"--json", false, Command::Show},
+    {"--port", true, {}},
+    {"--simulate", false, {}},
+    {"--protocol", true, {}},
+    {"--baud", true, {}},
+    {"--parity", true, {}},
+    {"--station", true, {}},
+    {"--data-dir", true, {}},
+    {"--verbose", false, {}},
+    {"--timing", true, {}},
+    {"--help", false, {}},
+    {"-h", false, {}},
+    {"--version", false, {}},
+    {"--accept-limited", false, {Command::Download}},
+    {"--no-fix", false, {Command::Download}},
+    {"--from", true, {Command::Report}},
+    {"--adjust", false, {Command::Report}},
+    {"-o", true, {Command::Report, Command::Export}},
+    {"--stations", true, {Command::Multi}},
+    {"--json", false, {Command::Show, Command::Diff, Command::Export}},
+    {"--csv", false, {Command::Export}},
 };
 
 bool endsWithNoCase(const QString& name, const char* suffix) {
@@ -57,6 +63,21 @@ QString commandName(Command c) {
     for (const auto& info : kCommands)
         if (info.command == c) return QString::fromLatin1(info.name);
     return {};
+}
+
+// "the show command", "the show, diff and export commands".
+QString commandsText(const std::array<Command, 3>& commands) {
+    QStringList names;
+    for (Command c : commands)
+        if (c != Command::None) names << commandName(c);
+    if (names.size() == 1) return QStringLiteral("the %1 command").arg(names.first());
+    const QString last = names.takeLast();
+    return QStringLiteral("the %1 and %2 commands").arg(names.join(QStringLiteral(", ")), last);
+}
+
+bool belongsTo(const OptionInfo& option, Command command) {
+    if (option.commands[0] == Command::None) return true;
+    return std::find(option.commands.begin(), option.commands.end(), command) != option.commands.end();
 }
 
 // The parser's name of an option or of an argument that looks like one: without
@@ -110,6 +131,17 @@ QString readCommand(QStringList positional, CliOptions& o) {
         if (!endsWithNoCase(o.file, ".wnk"))
             return QStringLiteral("%1 is no parameter set file: the name must end in .wnk").arg(o.file);
     }
+    for (int k = 0; k < info->sources; ++k) {
+        if (positional.isEmpty())
+            return info->sources == 1
+                       ? QStringLiteral("%1 needs a SOURCE: FILE.wnk or %2").arg(name, kDeviceSource)
+                       : QStringLiteral("%1 needs LEFT and RIGHT: each FILE.wnk or %2")
+                             .arg(name, kDeviceSource);
+        const QString source = positional.takeFirst();
+        if (source != kDeviceSource && !endsWithNoCase(source, ".wnk"))
+            return QStringLiteral("%1 is no parameter set: give a FILE.wnk or %2").arg(source, kDeviceSource);
+        o.sources << source;
+    }
     if (!positional.isEmpty()) return QStringLiteral("unexpected argument \"%1\"").arg(positional.first());
     return {};
 }
@@ -162,6 +194,8 @@ QString readCommandOptions(const QCommandLineParser& parser, CliOptions& o) {
         if (parser.isSet(QStringLiteral("o")) && !o.output.endsWith(QLatin1String(".txt")))
             return QStringLiteral("%1 is no report file name: the name must end in .txt").arg(o.output);
     }
+    if (o.command == Command::Export && o.csv == o.json)
+        return QStringLiteral("export needs --csv or --json");
     if (o.command == Command::Multi) {
         const QString list = parser.value(QStringLiteral("stations"));
         if (!parser.isSet(QStringLiteral("stations")))
@@ -186,6 +220,9 @@ bool CliOptions::needsLine() const {
         return true;
     case Command::Report:
         return from.isEmpty();
+    case Command::Diff:
+    case Command::Export:
+        return sources.contains(kDeviceSource);
     case Command::Show:
     case Command::None:
         return false;
@@ -220,10 +257,9 @@ ParseResult ParseCliArguments(const QStringList& args) {
     if (!error.isEmpty()) return fail(error);
 
     for (const OptionInfo& opt : kOptions)
-        if (opt.command != Command::None && opt.command != o.command &&
-            parser.isSet(bareName(QLatin1String(opt.name))))
-            return fail(QStringLiteral("option %1 belongs to the %2 command")
-                            .arg(QLatin1String(opt.name), commandName(opt.command)));
+        if (!belongsTo(opt, o.command) && parser.isSet(bareName(QLatin1String(opt.name))))
+            return fail(QStringLiteral("option %1 belongs to %2")
+                            .arg(QLatin1String(opt.name), commandsText(opt.commands)));
 
     o.simulate = parser.isSet(QStringLiteral("simulate"));
     o.verbose = parser.isSet(QStringLiteral("verbose"));
@@ -231,6 +267,7 @@ ParseResult ParseCliArguments(const QStringList& args) {
     o.noFix = parser.isSet(QStringLiteral("no-fix"));
     o.adjust = parser.isSet(QStringLiteral("adjust"));
     o.json = parser.isSet(QStringLiteral("json"));
+    o.csv = parser.isSet(QStringLiteral("csv"));
     o.port = parser.value(QStringLiteral("port"));
     o.from = parser.value(QStringLiteral("from"));
     o.output = parser.value(QStringLiteral("o"));
@@ -256,6 +293,8 @@ QString CliHelpText() {
         "  setkeeper-cli [options] report [--from FILE.wnk] [--adjust] [-o FILE.txt]\n"
         "  setkeeper-cli [options] multi FILE.wnk --stations LIST\n"
         "  setkeeper-cli [options] show FILE.wnk [--json]\n"
+        "  setkeeper-cli [options] diff LEFT RIGHT [--json]\n"
+        "  setkeeper-cli [options] export SOURCE --csv|--json [-o FILE]\n"
         "  setkeeper-cli --help | --version\n"
         "\n"
         "Commands:\n"
@@ -276,6 +315,15 @@ QString CliHelpText() {
         "                --stations LIST   stations such as 1,2,5-7 (at most 31)\n"
         "  show        print every parameter of FILE.wnk: index, code, name, raw value, text (no port)\n"
         "                --json            as a JSON array of objects\n"
+        "  diff        compare two parameter sets by code, each a FILE.wnk or device (an upload\n"
+        "              of the controller): one line per difference (code, name, left, right)\n"
+        "              and their count; exit 0 when equal, 1 when different, 2 on an error\n"
+        "                --json            the differences as a JSON array of objects with\n"
+        "                                  code, name, page, left and right\n"
+        "  export      write a parameter set (FILE.wnk or device) as CSV (a header row, then code,\n"
+        "              name, page, text, raw, low and high limit of each parameter) or JSON\n"
+        "                --csv | --json    the format\n"
+        "                -o FILE           write to FILE instead of standard output\n"
         "\n"
         "Options:\n"
         "  --port NAME|PATH        serial port: COM3, ttyUSB0, /dev/pts/4, ...\n"
@@ -296,7 +344,7 @@ QString CliHelpText() {
         "controller that did not answer; 2 usage error or a file that cannot be read or\n"
         "written; 3 refused (limited values without --accept-limited, a controller that is\n"
         "not supported); 4 multi: every station was written, but a store was not seen\n"
-        "finished (1 when a station failed).\n");
+        "finished (1 when a station failed). diff has codes of its own, as above.\n");
 }
 
 } // namespace wnk::cli

@@ -18,7 +18,15 @@ constexpr int kExitUsage = 2;       // a usage error, or a file that cannot be r
 constexpr int kExitRefused = 3;     // limited values not accepted, a controller not supported
 constexpr int kExitNotStored = 4;   // multi: a station took the set but its store was not seen finished
 
-enum class Command { None, Identify, Upload, Download, Fix, Report, Multi, Show };
+// Exit codes of diff, as diff's own.
+constexpr int kDiffEqual = 0;
+constexpr int kDiffDifferent = 1;
+constexpr int kDiffTrouble = 2; // any error: usage, a file, the line
+
+enum class Command { None, Identify, Upload, Download, Fix, Report, Multi, Show, Diff, Export };
+
+// The word that names a controller as the source of a parameter set (diff, export).
+inline const QString kDeviceSource = QStringLiteral("device");
 
 struct CliOptions {
     Command command = Command::None;
@@ -41,9 +49,11 @@ struct CliOptions {
     bool noFix = false;         // download
     QString from;               // report --from FILE.wnk
     bool adjust = false;        // report --adjust
-    QString output;             // report -o FILE.txt
+    QString output;             // report -o FILE.txt, export -o FILE
     QList<int> stations;        // multi --stations LIST
-    bool json = false;          // show --json
+    bool json = false;          // show, diff, export --json
+    bool csv = false;           // export --csv
+    QStringList sources;        // diff LEFT RIGHT, export SOURCE: FILE.wnk or kDeviceSource
 
     // Whether the command talks to a controller (and so needs --port or --simulate).
     bool needsLine() const;

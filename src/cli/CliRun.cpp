@@ -7,8 +7,11 @@
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
 #include "editor/ParameterSetForm.h"
+#include "files/AtomicFile.h"
 #include "files/DataFolder.h"
 #include "report/Report.h"
+#include "sets/SetCompare.h"
+#include "sets/SetExport.h"
 #include "sim/BuiltInLine.h"
 #include "transfer/MultiDownload.h"
 #include "transfer/Transfer.h"
@@ -108,7 +111,8 @@ int CliRun::run() {
     } else {
         code = connectWithoutController();
     }
-    if (code >= 0) return code;
+    // diff tells any trouble as diff does.
+    if (code >= 0) return options_.command == Command::Diff ? kDiffTrouble : code;
 
     switch (options_.command) {
     case Command::Identify:
@@ -125,6 +129,10 @@ int CliRun::run() {
         return show();
     case Command::Multi:
         return multi();
+    case Command::Diff:
+        return diff();
+    case Command::Export:
+        return exportSet();
     case Command::None:
         break;
     }
@@ -366,6 +374,69 @@ int CliRun::multi() {
     out_.flush();
     if (anyFailed) return kExitCommFailure;
     return anyNotStored ? kExitNotStored : kExitDone;
+}
+
+std::optional<SetSnapshot> CliRun::readSet(const QString& source, SetReadError& error) {
+    answers_.clear();
+    const bool device = source == kDeviceSource;
+    SetRead read = device ? ReadControllerSet(app_.transferContext()) : ReadSetFile(source, app_.settings);
+    progress_.finish();
+    error = read.error;
+    switch (read.error) {
+    case SetReadError::None:
+        break;
+    case SetReadError::DefinitionsMissing:
+    case SetReadError::DefinitionsDamaged:
+        err_ << "setkeeper-cli: cannot read the definition file "
+             << QDir(app_.settings.AppDir).filePath(app_.settings.DefinitionFileName) << Qt::endl;
+        break;
+    case SetReadError::Transfer:
+        // The dispatcher's message said what failed.
+        err_ << "setkeeper-cli: cannot read the parameter set of the controller" << Qt::endl;
+        break;
+    case SetReadError::FileMissing:
+        err_ << "setkeeper-cli: cannot read " << source << ": no such file" << Qt::endl;
+        break;
+    case SetReadError::FileUnreadable:
+    case SetReadError::FileDamaged:
+        err_ << "setkeeper-cli: cannot read " << source << ": no parameter set, or a damaged one" << Qt::endl;
+        break;
+    }
+    return std::move(read.set);
+}
+
+int CliRun::diff() {
+    SetReadError error = SetReadError::None;
+    const auto left = readSet(options_.sources[0], error);
+    if (!left) return kDiffTrouble;
+    const auto right = readSet(options_.sources[1], error);
+    if (!right) return kDiffTrouble;
+    const Comparison c = CompareSets(*left, *right);
+    if (options_.json) {
+        // The array holds the differences only; a note about the maps goes with the messages.
+        if (!c.sameMap) err_ << "setkeeper-cli: " << c.header().last() << Qt::endl;
+        out_ << QString::fromUtf8(ComparisonAsJson(c, true));
+    } else {
+        out_ << ComparisonAsText(c, true, false);
+    }
+    out_.flush();
+    return c.differences() == 0 ? kDiffEqual : kDiffDifferent;
+}
+
+int CliRun::exportSet() {
+    SetReadError error = SetReadError::None;
+    const auto set = readSet(options_.sources[0], error);
+    if (!set) return error == SetReadError::Transfer ? kExitCommFailure : kExitUsage;
+    const QByteArray bytes = options_.csv ? SetAsCsv(*set) : SetAsJson(*set);
+    if (options_.output.isEmpty()) {
+        out_ << QString::fromUtf8(bytes) << Qt::flush;
+        return kExitDone;
+    }
+    if (!WriteFileAtomically(options_.output, bytes)) {
+        err_ << "setkeeper-cli: cannot write " << options_.output << Qt::endl;
+        return kExitUsage;
+    }
+    return kExitDone;
 }
 
 int CliRun::commandFailure() {

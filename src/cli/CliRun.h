@@ -13,6 +13,7 @@
 #include "cli/FrameLog.h"
 #include "comm/QtSerialPort.h"
 #include "editor/HeadlessSurface.h"
+#include "sets/SetSnapshot.h"
 #include "sim/SimulatedLine.h"
 
 #include <QTextStream>
@@ -52,6 +53,12 @@ private:
     int report();
     int show();
     int multi();
+    int diff();
+    int exportSet();
+
+    // The parameter set of a source (FILE.wnk or the controller); says why when
+    // it cannot be read (error: the reason).
+    std::optional<SetSnapshot> readSet(const QString& source, SetReadError& error);
 
     // The editor filled from the controller, as after the UpLoad button. An exit
     // code, or -1 to go on.

@@ -26,16 +26,16 @@ bool IsEditor(const editor::EditorSurface& form) {
 
 // The bytes of the image from the address of the parameter with that name, or
 // nothing when the name is missing or the upload did not carry every byte.
-std::string ImageText(const TransferContext& app, std::string_view name, int count) {
-    const StationRecord& s = app.current();
+std::string ImageText(const StationRecord& s, const ImageCells& image, bool modbusMode, std::string_view name,
+                      int count) {
     const int p = FindParamByName(s, name);
     if (!IsParamIndex(s, p)) return {};
     const int address = s.Params[static_cast<std::size_t>(p)].Address;
-    if (!ImageHolds(s, app.line.ModbusMode, address, count)) return {};
+    if (!ImageHolds(s, modbusMode, address, count)) return {};
     const int o = address - s.ImageStart;
     std::string text;
     for (int k = 0; k < count; ++k)
-        text += static_cast<char>(app.comm.ImageBuffer[static_cast<std::size_t>(o + k)].CellValue);
+        text += static_cast<char>(image[static_cast<std::size_t>(o + k)].CellValue);
     return text;
 }
 
@@ -111,14 +111,16 @@ void UploadAll(TransferContext& app, editor::EditorSurface& form) {
 }
 
 void DecodeUploadedImage(TransferContext& app) {
-    StationRecord& s = app.current();
-    const auto& image = app.comm.ImageBuffer;
+    DecodeImage(app.current(), app.comm.ImageBuffer, app.line.ModbusMode);
+}
+
+void DecodeImage(StationRecord& s, const ImageCells& image, bool modbusMode) {
     for (int p = 0; p < s.paramLimit(); ++p) {
         ParamRecord& param = s.Params[static_cast<std::size_t>(p)];
         const bool oneByte = StorageBytes(param.DataType) == 1;
         // A value with a byte the upload never carried (at ImageEnd or beyond,
         // below ImageStart) keeps its value: the cell holds nothing of the controller's.
-        if (!ImageHolds(s, app.line.ModbusMode, param.Address, oneByte ? 1 : 2)) continue;
+        if (!ImageHolds(s, modbusMode, param.Address, oneByte ? 1 : 2)) continue;
         const int o = param.Address - s.ImageStart;
         const int b0 = image[static_cast<std::size_t>(o)].CellValue;
         if (oneByte) {
@@ -130,9 +132,9 @@ void DecodeUploadedImage(TransferContext& app) {
         param.Value = param.ReadValue;
     }
 
-    const std::string type = ImageText(app, "PILC_CODE+0", kTypeCodeBytes);
+    const std::string type = ImageText(s, image, modbusMode, "PILC_CODE+0", kTypeCodeBytes);
     if (!type.empty()) s.TypeCode = type.substr(0, 7) + '-' + type.substr(7, 5) + '-' + type.substr(12);
-    const std::string serial = ImageText(app, "SERIAL_NO", kSerialNoBytes);
+    const std::string serial = ImageText(s, image, modbusMode, "SERIAL_NO", kSerialNoBytes);
     if (!serial.empty()) s.SerialNo = serial;
 }
 

@@ -5,10 +5,13 @@
 // events until the protocol dispatcher on its timer has served it, then brings
 // the result into the table and the editor.
 
+#include "comm/CommState.h"
+
 #include <QString>
 
 namespace wnk {
 
+struct StationRecord;
 class TransferContext;
 class ProgressView;
 
@@ -40,6 +43,8 @@ void UploadAll(TransferContext& app, editor::EditorSurface& form);
 // serial number (9 bytes at "SERIAL_NO"). Nothing is read from outside the image
 // buffer: such a value, or a text whose name is missing, is left as it was.
 void DecodeUploadedImage(TransferContext& app);
+// The same into any station record, from an image read with that record's bounds.
+void DecodeImage(StationRecord& station, const ImageCells& image, bool modbusMode);
 
 // Commits the editor, marks what is to be written (never the link parameters in
 // MODBUS mode), lets the user decide about limited values, writes and, on

@@ -4,10 +4,12 @@
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
 #include "comm/SerialPort.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorSurface.h"
 #include "files/DataFolder.h"
 #include "model/Version.h"
 #include "ui/ConnectionDialog.h"
+#include "ui/EditorForm.h"
 #include "ui/MainWindowParts.h"
 #include "ui/ProgressWindow.h"
 #include "ui/StationWindow.h"
@@ -133,6 +135,10 @@ void MainWindow::buildMenus() {
             this, &MainWindow::commandSave);
     connect(addMenuItem(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print")), &QAction::triggered,
             this, [this] { commandPrint(false); });
+    connect(addMenuItem(file, QStringLiteral("mnuFileCompare"), QStringLiteral("&Compare...")),
+            &QAction::triggered, this, &MainWindow::commandCompare);
+    connect(addMenuItem(file, QStringLiteral("mnuFileExport"), QStringLiteral("E&xport...")),
+            &QAction::triggered, this, &MainWindow::commandExport);
     auto* bar2 = file->addSeparator();
     bar2->setObjectName(QStringLiteral("mnuFileBar2"));
     addMenuItem(file, QStringLiteral("mnuFileMRU"), QString())->setVisible(false);
@@ -279,6 +285,20 @@ void MainWindow::buildToolBar() {
             key == QLatin1String("btnPVSV"))
             toolBar_->addSeparator();
     }
+
+    // Compare has a bar of its own beside the controller's commands; it comes and
+    // goes with the main bar.
+    compareBar_ = addToolBar(QStringLiteral("Compare"));
+    compareBar_->setObjectName(QStringLiteral("tbCompare"));
+    compareBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    compareBar_->setIconSize(toolBar_->iconSize());
+    compareBar_->setMovable(false);
+    auto* compare = compareBar_->addAction(ToolIcon(QStringLiteral("btnCompare")), QStringLiteral("Compare"));
+    compare->setObjectName(QStringLiteral("btnCompare"));
+    compare->setToolTip(QStringLiteral("Compare two parameter sets"));
+    actions_.insert(compare->objectName(), compare);
+    connect(compare, &QAction::triggered, this, &MainWindow::commandCompare);
+    connect(toolBar_, &QToolBar::visibilityChanged, compareBar_, &QToolBar::setVisible);
 }
 
 void MainWindow::buildStatusBar() {
@@ -461,6 +481,34 @@ QWidget* MainWindow::editorForm() const {
 
 QWidget* MainWindow::reportForm() const {
     return reportChild_ ? reportChild_->widget() : nullptr;
+}
+
+QWidget* MainWindow::compareForm() const {
+    return compareChild_ ? compareChild_->widget() : nullptr;
+}
+
+void MainWindow::setCompareForm(QWidget* form) {
+    ensureChild(compareChild_, form);
+}
+
+void MainWindow::showCompareWindow() {
+    if (compareChild_) showChild(compareChild_);
+}
+
+void MainWindow::goToEditorControl(const QString& code) {
+    if (!editorChild_) return;
+    // The compare window stays open beside the editor.
+    state_.enterEditorMode();
+    applyState();
+    showChild(editorChild_);
+    auto* editor = qobject_cast<WNK00Form1*>(editorChild_->widget());
+    const editor::EditorLayout& layout = editor::TheEditorLayout();
+    for (const editor::RowLayout* row : layout.rowsWithCode(code)) {
+        if (const editor::ControlLayout* control = layout.valueControl(*row); control && editor) {
+            editor->surface().setFocus({control->array, control->index});
+            return;
+        }
+    }
 }
 
 StationWindow* MainWindow::stationForm() const {
@@ -670,6 +718,18 @@ void MainWindow::commandExit() {
     closeByProgram_ = true;
     close();
     closeByProgram_ = false;
+}
+
+void MainWindow::commandCompare() {
+    if (!app_.settings.DefinitionsLoaded || transferDisabled_) return;
+    if (QWidget* form = activeForm()) parts_.commitActiveEdit(form);
+    parts_.compareSets(*this);
+}
+
+void MainWindow::commandExport() {
+    if (!app_.settings.DefinitionsLoaded || transferDisabled_) return;
+    if (QWidget* form = activeForm()) parts_.commitActiveEdit(form);
+    parts_.exportSet(*this);
 }
 
 void MainWindow::toolbarClicked(const QString& key) {

@@ -76,6 +76,10 @@ public:
     void commandAbout();
     void commandExit();
     void toolbarClicked(const QString& key);
+    // File > Compare... and File > Export... (and the Compare button): once the
+    // definitions are loaded.
+    void commandCompare();
+    void commandExport();
 
     // Connection dialog.
     void showConnectionDialog();
@@ -112,6 +116,14 @@ public:
     QMdiArea* mdiArea() const { return mdi_; }
     QWidget* editorForm() const;
     QWidget* reportForm() const;
+    // The compare window: created once by the parts, then only shown and hidden.
+    QWidget* compareForm() const;
+    void setCompareForm(QWidget* form);
+    void showCompareWindow();
+    // The editor shown and active beside the compare window (editor mode), its
+    // control of the code given the focus.
+    void goToEditorControl(const QString& code);
+    QToolBar* compareBar() const { return compareBar_; }
     StationWindow* stationForm() const;
     ConnectionDialog* connectionDialog() const { return connection_; }
     ProgressWindow& progress() { return progress_; }
@@ -159,6 +171,7 @@ private:
     QHash<QString, QAction*> actions_; // menu items and toolbar buttons by name
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    QToolBar* compareBar_ = nullptr;
     QLabel* datePanel_ = nullptr;
     QLabel* linePanel_ = nullptr;
     QLabel* timePanel_ = nullptr;
@@ -171,6 +184,7 @@ private:
     QPointer<QMdiSubWindow> editorChild_;
     QPointer<QMdiSubWindow> reportChild_;
     QPointer<QMdiSubWindow> stationChild_;
+    QPointer<QMdiSubWindow> compareChild_;
     QPointer<QMdiSubWindow> activeChild_;
     ConnectionDialog* connection_ = nullptr;
 

@@ -4,6 +4,8 @@
 #include "comm/Progress.h"
 #include "editor/EditorActions.h"
 #include "editor/ParameterSetForm.h"
+#include "files/AtomicFile.h"
+#include "sets/SetExport.h"
 #include "transfer/Transfer.h"
 #include "ui/EditorForm.h"
 #include "ui/MainWindow.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 
 namespace wnk::ui {
 
@@ -133,6 +136,101 @@ void MainWindowParts::runMultiStation(MainWindow& main) {
     // The run sends what the editor marks; from any other window nothing is marked.
     auto* editor = qobject_cast<WNK00Form1*>(main.activeForm());
     ShowMultiDownload(app_, &main, editor ? &editor->surface() : nullptr);
+}
+
+std::vector<SetChoice> MainWindowParts::chooseSets(int sides) {
+    if (chooseSets_) return chooseSets_(sides);
+    SetChoiceDialog dialog(sides, main_ ? main_->fileDialogFolder() : QString(), main_);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    std::vector<SetChoice> choices;
+    for (int side = 0; side < sides; ++side) choices.push_back(dialog.choice(side));
+    return choices;
+}
+
+QString MainWindowParts::askSaveName(const QString& filter) {
+    if (saveName_) return saveName_(filter);
+    QString folder = main_ ? main_->fileDialogFolder() : QString();
+    if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
+    QFileDialog dialog(main_, QString(), folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension takes the one of the chosen type.
+    const auto suffix = [](const QString& chosen) {
+        return chosen.section(QStringLiteral("*."), 1).section(QLatin1Char(')'), 0, 0);
+    };
+    dialog.setDefaultSuffix(suffix(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, suffix](const QString& chosen) { dialog.setDefaultSuffix(suffix(chosen)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+std::optional<SetSnapshot> MainWindowParts::readSet(MainWindow& main, const SetChoice& choice) {
+    switch (choice.origin) {
+    case SetOrigin::Editor:
+        if (auto* editor = qobject_cast<WNK00Form1*>(main.editorForm())) editor->commitActiveEdit();
+        return SetFromEditor(app_.editorContext(), app_.settings);
+    case SetOrigin::File: {
+        SetRead read = ReadSetFile(choice.path, app_.settings);
+        const int message = SetReadMessage(read.error);
+        if (read.error == SetReadError::DefinitionsMissing || read.error == SetReadError::DefinitionsDamaged)
+            app_.showText(app_.message(message) + app_.settings.DefinitionFileName);
+        else if (message >= 0)
+            app_.showMessage(message);
+        return std::move(read.set);
+    }
+    case SetOrigin::Controller:
+        // A failed upload has told why itself.
+        return std::move(ReadControllerSet(app_.transferContext()).set);
+    }
+    return std::nullopt;
+}
+
+CompareWindow* MainWindowParts::compareWindow(MainWindow& main) {
+    if (auto* window = qobject_cast<CompareWindow*>(main.compareForm())) return window;
+    auto* window = new CompareWindow;
+    window->setGoToEditor([&main](const QString& code) { main.goToEditorControl(code); });
+    window->setTake([this, &main](const SetSnapshot& from, const QStringList& codes) {
+        auto* editor = qobject_cast<WNK00Form1*>(main.editorForm());
+        bool taken = false;
+        if (editor)
+            editor->runCommand([&](editor::EditorSurface& surface) {
+                taken = TakeValues(app_.editorContext(), surface, from, codes);
+            });
+        return taken;
+    });
+    window->setEditorSet([this]() -> std::optional<SetSnapshot> {
+        return SetFromEditor(app_.editorContext(), app_.settings);
+    });
+    window->setSaveName([this](const QString& filter) { return askSaveName(filter); });
+    window->setSaveFailed([this] { app_.showMessage(msg::SaveFailed); });
+    main.setCompareForm(window);
+    return window;
+}
+
+void MainWindowParts::compareSets(MainWindow& main) {
+    main_ = &main;
+    const std::vector<SetChoice> choices = chooseSets(2);
+    if (choices.size() != 2) return;
+    auto left = readSet(main, choices[0]);
+    if (!left) return;
+    auto right = readSet(main, choices[1]);
+    if (!right) return;
+    CompareWindow* window = compareWindow(main);
+    window->setSets(std::move(*left), std::move(*right));
+    main.showCompareWindow();
+}
+
+void MainWindowParts::exportSet(MainWindow& main) {
+    main_ = &main;
+    const std::vector<SetChoice> choices = chooseSets(1);
+    if (choices.size() != 1) return;
+    const auto set = readSet(main, choices[0]);
+    if (!set) return;
+    const QString path = askSaveName(QStringLiteral("CSV files (*.csv);;JSON files (*.json)"));
+    if (path.isEmpty()) return;
+    const bool json = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+    if (!WriteFileAtomically(path, json ? SetAsJson(*set) : SetAsCsv(*set)))
+        app_.showMessage(msg::SaveFailed);
 }
 
 } // namespace wnk::ui

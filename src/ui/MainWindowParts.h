@@ -1,6 +1,10 @@
 #pragma once
 
 #include "files/ParameterSetFile.h"
+#include "ui/CompareWindow.h"
+
+#include <optional>
+#include <vector>
 
 class QPrinter;
 class QWidget;
@@ -64,6 +68,20 @@ public:
     // The multi-station download window, shown modally.
     virtual void runMultiStation(MainWindow& main);
 
+    // File > Compare...: two parameter sets chosen, read and listed in the compare
+    // window, whose takes go into the parameter editor.
+    virtual void compareSets(MainWindow& main);
+    // File > Export...: a parameter set chosen, read and written as CSV or JSON
+    // (a name ending in ".json": JSON, any other: CSV).
+    virtual void exportSet(MainWindow& main);
+
+    // The dialog that chooses the sets (tests replace it): as many choices as
+    // sides, none when cancelled.
+    using ChooseSets = std::function<std::vector<SetChoice>(int sides)>;
+    void setSetChoiceDialog(ChooseSets dialog) { chooseSets_ = std::move(dialog); }
+    // The dialog that asks for a name to save an export or a comparison under.
+    void setSaveNameDialog(CompareWindow::SaveName dialog) { saveName_ = std::move(dialog); }
+
     // The dialog that asks for a parameter file's name (tests replace it). The
     // default is the file dialog in the main window's file dialog folder.
     void setFileNameDialog(AskFileName dialog) { fileNameDialog_ = std::move(dialog); }
@@ -74,9 +92,16 @@ protected:
 private:
     QString askFileName(const FileNameRequest& request);
     ProgressView& progress();
+    std::vector<SetChoice> chooseSets(int sides);
+    QString askSaveName(const QString& filter);
+    // The chosen set, read; a failure is told to the user and gives nothing.
+    std::optional<SetSnapshot> readSet(MainWindow& main, const SetChoice& choice);
+    CompareWindow* compareWindow(MainWindow& main);
 
     MainWindow* main_ = nullptr;
     AskFileName fileNameDialog_;
+    ChooseSets chooseSets_;
+    CompareWindow::SaveName saveName_;
 };
 
 } // namespace wnk::ui

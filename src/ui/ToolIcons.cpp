@@ -245,6 +245,21 @@ void drawPrint(Sketch& s) {
     p.drawEllipse(QPointF(12.8, 8), 0.8, 0.8);
 }
 
+// Two sheets side by side, a line on each marked as differing.
+void drawCompare(Sketch& s) {
+    QPainter& p = s.p;
+    s.page(QRectF(0.8, 1.5, 6.6, 13));
+    s.page(QRectF(8.6, 1.5, 6.6, 13));
+    p.setPen(QPen(s.c(90, 100, 115), 1.0, Qt::SolidLine, Qt::RoundCap));
+    for (qreal y : {5.0, 10.5}) {
+        p.drawLine(QPointF(2.2, y), QPointF(5.6, y));
+        p.drawLine(QPointF(10, y), QPointF(13.4, y));
+    }
+    p.setPen(QPen(s.c(220, 50, 50), 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(2.2, 7.75), QPointF(5.6, 7.75));
+    p.drawLine(QPointF(10, 7.75), QPointF(13.4, 7.75));
+}
+
 // A controller front: display, keys, the maker's red stripe.
 void drawLogo(Sketch& s) {
     QPainter& p = s.p;
@@ -275,11 +290,11 @@ struct Drawing {
 };
 
 const Drawing kDrawings[] = {
-    {"btnLoad", drawLoad},     {"btnSave", drawSave},     {"btnUpL", drawUpload},
-    {"btnDwnL", drawDownload}, {"btnFIX", drawFix},       {"btnMenu", drawMenu},
-    {"btnSTNO", drawStation},  {"btnMulti", drawMulti},   {"btnAllpara", drawAllParameters},
-    {"btnPVSV", drawTrend},    {"btnReport", drawReport}, {"btnPrint", drawPrint},
-    {"logo", drawLogo},
+    {"btnLoad", drawLoad},       {"btnSave", drawSave},     {"btnUpL", drawUpload},
+    {"btnDwnL", drawDownload},   {"btnFIX", drawFix},       {"btnMenu", drawMenu},
+    {"btnSTNO", drawStation},    {"btnMulti", drawMulti},   {"btnAllpara", drawAllParameters},
+    {"btnPVSV", drawTrend},      {"btnReport", drawReport}, {"btnPrint", drawPrint},
+    {"btnCompare", drawCompare}, {"logo", drawLogo},
 };
 
 // An unknown key draws nothing.

@@ -179,8 +179,13 @@ LimitResult LimitTo(int32_t x, int32_t high, int32_t low) {
 
 QString FormatParamValue(const StationRecord& s, int index) {
     if (!IsParamIndex(s, index)) return {};
+    return FormatParamValue(s, index, s.Params[static_cast<std::size_t>(index)].Value);
+}
+
+QString FormatParamValue(const StationRecord& s, int index, int32_t value) {
+    if (!IsParamIndex(s, index)) return {};
     const ParamRecord& p = s.Params[static_cast<std::size_t>(index)];
-    const int64_t v = p.Value;
+    const int64_t v = value;
     const int32_t d = s.KeyDecimalPoint;
     const int64_t span = inputSpan(s);
 
@@ -205,7 +210,7 @@ QString FormatParamValue(const StationRecord& s, int index) {
             return QString::number(v);
         }
     case kEnumerated:
-        return EnumText(p.DisplayKind, p.Value);
+        return EnumText(p.DisplayKind, value);
     case kTimeValue:
         return FormatByDecimalPoint(FloorDiv(v, 60) * 100 + floorMod(v, 60), 2);
     case kAlarmSetPoint: {
@@ -213,13 +218,13 @@ QString FormatParamValue(const StationRecord& s, int index) {
         return FormatByDecimalPoint(Rescale(v, kSpanUnits, 0, span, low), d);
     }
     case kHexWord:
-        return (QStringLiteral("0000") + QString::number(static_cast<uint32_t>(p.Value), 16).toUpper())
+        return (QStringLiteral("0000") + QString::number(static_cast<uint32_t>(value), 16).toUpper())
             .right(4);
     case kCountValue:
         return FormatByDecimalPoint(v, d);
     case kBitFlags: {
         QStringList bits;
-        for (int bit = 3; bit >= 0; --bit) bits << QString::number((p.Value >> bit) & 1);
+        for (int bit = 3; bit >= 0; --bit) bits << QString::number((value >> bit) & 1);
         return bits.join(QLatin1Char(' '));
     }
     case kStationText:

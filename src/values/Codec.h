@@ -45,6 +45,8 @@ LimitResult LimitTo(int32_t x, int32_t high, int32_t low);
 // Display text of the Value of parameter index of the station, in the station's
 // own key settings; empty for an index outside the table.
 QString FormatParamValue(const StationRecord& station, int index);
+// The same for another raw value of that parameter (a limit, say).
+QString FormatParamValue(const StationRecord& station, int index, int32_t value);
 
 // Raw word for a text typed for parameter index of the station, with its limit
 // check. An index outside the table gives 0 within limits. editingSv: an SV set

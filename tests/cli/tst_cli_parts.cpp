@@ -58,6 +58,14 @@ void TestCliParts::accepted_data() {
                                        << int(Command::Multi) << "stations=3,1,2";
     QTest::newRow("show needs no port")
         << QStringList{"show", "a.wnk", "--json"} << int(Command::Show) << "json=1";
+    QTest::newRow("diff of a file and the controller")
+        << QStringList{"diff", "a.wnk", "device", "--simulate", "--json"} << int(Command::Diff)
+        << "sources=a.wnk,device";
+    QTest::newRow("diff of two files needs no port")
+        << QStringList{"diff", "a.wnk", "B.WNK"} << int(Command::Diff) << "sources=a.wnk,B.WNK";
+    QTest::newRow("export of the controller to a file")
+        << QStringList{"export", "device", "--csv", "-o", "set.csv", "--port", "COM2"} << int(Command::Export)
+        << "sources=device";
     QTest::newRow("help wins over everything")
         << QStringList{"bogus", "--help"} << int(Command::None) << "help=1";
 }
@@ -93,6 +101,9 @@ void TestCliParts::accepted() {
     } else if (name == "json") {
         QVERIFY(o.json);
         QVERIFY(!o.needsLine());
+    } else if (name == "sources") {
+        QCOMPARE(o.sources.join(','), value);
+        QCOMPARE(o.needsLine(), o.sources.contains("device"));
     } else if (name == "help") {
         QVERIFY(o.help);
     } else {
@@ -136,6 +147,18 @@ void TestCliParts::refused_data() {
     QTest::newRow("a flag with a value") << QStringList{"fix", "--simulate=yes"} << "takes no value";
     QTest::newRow("an unknown option with a value")
         << QStringList{"fix", "--simulate", "--fast=1"} << "unknown option --fast=1";
+    QTest::newRow("diff of one set") << QStringList{"diff", "a.wnk"} << "needs LEFT and RIGHT";
+    QTest::newRow("diff of three sets")
+        << QStringList{"diff", "a.wnk", "b.wnk", "c.wnk"} << "unexpected argument";
+    QTest::newRow("diff of a .txt") << QStringList{"diff", "a.wnk", "r.txt"} << "r.txt is no parameter set";
+    QTest::newRow("diff of the controller needs a port")
+        << QStringList{"diff", "device", "a.wnk"} << "--port";
+    QTest::newRow("-o on diff") << QStringList{"diff", "a.wnk", "b.wnk", "-o", "d.txt"}
+                                << "belongs to the report and export commands";
+    QTest::newRow("export without a format") << QStringList{"export", "a.wnk"} << "--csv or --json";
+    QTest::newRow("export in both formats")
+        << QStringList{"export", "a.wnk", "--csv", "--json"} << "--csv or --json";
+    QTest::newRow("export of nothing") << QStringList{"export", "--csv"} << "export needs a SOURCE";
     QTest::newRow("-o twice") << QStringList{"report", "--from", "a.wnk", "-o", "a.txt", "-o", "b.txt"}
                               << "option -o is given twice";
 }
@@ -191,12 +214,14 @@ void TestCliParts::helpListsEveryCommandAndOption() {
           "setkeeper-cli [options] fix\n",
           "setkeeper-cli [options] report [--from FILE.wnk] [--adjust] [-o FILE.txt]\n",
           "setkeeper-cli [options] multi FILE.wnk --stations LIST\n",
-          "setkeeper-cli [options] show FILE.wnk [--json]\n", "setkeeper-cli --help | --version\n"})
+          "setkeeper-cli [options] show FILE.wnk [--json]\n", "setkeeper-cli --help | --version\n",
+          "setkeeper-cli [options] diff LEFT RIGHT [--json]\n",
+          "setkeeper-cli [options] export SOURCE --csv|--json [-o FILE]\n"})
         QVERIFY2(help.contains(QLatin1String(usage)), usage);
-    for (const char* option :
-         {"--port NAME|PATH", "--simulate", "--protocol modbus|own", "--baud 9600|19200|38400",
-          "--parity N|E|O", "--station N", "--data-dir DIR", "--verbose", "--accept-limited", "--no-fix",
-          "--from FILE.wnk", "--adjust", "-o FILE.txt", "--stations LIST", "--json"})
+    for (const char* option : {"--port NAME|PATH", "--simulate", "--protocol modbus|own",
+                               "--baud 9600|19200|38400", "--parity N|E|O", "--station N", "--data-dir DIR",
+                               "--verbose", "--accept-limited", "--no-fix", "--from FILE.wnk", "--adjust",
+                               "-o FILE.txt", "--stations LIST", "--json", "--csv | --json", "-o FILE "})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // Every option the help names is one the parser takes.
     QVERIFY(ParseCliArguments({"identify", "--port", "x", "--protocol", "own", "--baud", "19200", "--parity",
