@@ -66,6 +66,10 @@ void TestCliParts::accepted_data() {
     QTest::newRow("export of the controller to a file")
         << QStringList{"export", "device", "--csv", "-o", "set.csv", "--port", "COM2"} << int(Command::Export)
         << "sources=device";
+    QTest::newRow("fast timing") << QStringList{"--simulate", "upload", "a.wnk", "--timing", "FAST"}
+                                 << int(Command::Upload) << "timing=fast";
+    QTest::newRow("classic timing by default")
+        << QStringList{"--simulate", "upload", "a.wnk"} << int(Command::Upload) << "timing=classic";
     QTest::newRow("help wins over everything")
         << QStringList{"bogus", "--help"} << int(Command::None) << "help=1";
 }
@@ -104,6 +108,8 @@ void TestCliParts::accepted() {
     } else if (name == "sources") {
         QCOMPARE(o.sources.join(','), value);
         QCOMPARE(o.needsLine(), o.sources.contains("device"));
+    } else if (name == "timing") {
+        QCOMPARE(o.fastTiming ? "fast" : "classic", value);
     } else if (name == "help") {
         QVERIFY(o.help);
     } else {
@@ -126,6 +132,7 @@ void TestCliParts::refused_data() {
     QTest::newRow("option value missing") << QStringList{"fix", "--simulate", "--port"} << "needs a value";
     QTest::newRow("bad baud") << QStringList{"fix", "--simulate", "--baud", "4800"} << "--baud";
     QTest::newRow("bad parity") << QStringList{"fix", "--simulate", "--parity", "M"} << "--parity";
+    QTest::newRow("bad timing") << QStringList{"fix", "--simulate", "--timing", "quick"} << "--timing";
     QTest::newRow("station 0") << QStringList{"fix", "--simulate", "--station", "0"} << "--station";
     QTest::newRow("station 256") << QStringList{"fix", "--simulate", "--station", "256"} << "--station";
     QTest::newRow("bad protocol") << QStringList{"fix", "--simulate", "--protocol", "rtu"} << "--protocol";
@@ -218,14 +225,15 @@ void TestCliParts::helpListsEveryCommandAndOption() {
           "setkeeper-cli [options] diff LEFT RIGHT [--json]\n",
           "setkeeper-cli [options] export SOURCE --csv|--json [-o FILE]\n"})
         QVERIFY2(help.contains(QLatin1String(usage)), usage);
-    for (const char* option : {"--port NAME|PATH", "--simulate", "--protocol modbus|own",
-                               "--baud 9600|19200|38400", "--parity N|E|O", "--station N", "--data-dir DIR",
-                               "--verbose", "--accept-limited", "--no-fix", "--from FILE.wnk", "--adjust",
-                               "-o FILE.txt", "--stations LIST", "--json", "--csv | --json", "-o FILE "})
+    for (const char* option :
+         {"--port NAME|PATH", "--simulate", "--protocol modbus|own", "--baud 9600|19200|38400",
+          "--parity N|E|O", "--station N", "--data-dir DIR", "--verbose", "--timing classic|fast",
+          "--accept-limited", "--no-fix", "--from FILE.wnk", "--adjust", "-o FILE.txt", "--stations LIST",
+          "--json", "--csv | --json", "-o FILE "})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // Every option the help names is one the parser takes.
     QVERIFY(ParseCliArguments({"identify", "--port", "x", "--protocol", "own", "--baud", "19200", "--parity",
-                               "O", "--station", "3", "--data-dir", "d", "--verbose"})
+                               "O", "--station", "3", "--data-dir", "d", "--verbose", "--timing", "fast"})
                 .options.has_value());
 }
 

@@ -161,6 +161,8 @@ private Q_SLOTS:
     void multiStoreNotSeenFinished();
     void lateAnswersInTurn_data();
     void lateAnswersInTurn();
+    void fastAndClassicAlikeOnTheLine_data();
+    void fastAndClassicAlikeOnTheLine();
 
     void badInput_data();
     void badInput();
@@ -522,6 +524,48 @@ void TestCliPty::multiStoreNotSeenFinished() {
     QCOMPARE(r.outText(), "1 done\n2 not stored\n");
     for (int station : {1, 2})
         QCOMPARE(ReadMemory(true, sim.device(), station, 288, 2).toHex(), QByteArray("04d2"));
+}
+
+void TestCliPty::fastAndClassicAlikeOnTheLine_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::newRow("MODBUS") << true;
+    QTest::newRow("own protocol, small map") << false;
+}
+
+// An upload and a download with its store, once in each timing, each against a
+// fresh simulator pacing its answers at the line's speed: the same frames on the
+// line, the same set saved.
+void TestCliPty::fastAndClassicAlikeOnTheLine() {
+    QFETCH(bool, modbus);
+    const QString dataDir = modbus ? test::dataDir() : smallData_;
+    const QString protocol = modbus ? "modbus" : "own";
+    QStringList frames[2];
+    QByteArray saved[2];
+    for (int fast = 0; fast < 2; ++fast) {
+        const QString timing = fast ? "fast" : "classic";
+        const QString log = QDir(work_).filePath(timing + ".log");
+        test::SimProcess sim({"--protocol", protocol, "--data-dir", dataDir, "--log", log});
+        QVERIFY(!sim.device().isEmpty());
+        const QStringList line{"--data-dir", dataDir,  "--port",   sim.device(),
+                               "--protocol", protocol, "--timing", timing};
+        const QString file = QDir(work_).filePath(timing + ".wnk");
+        CliResult r = RunCli(line + QStringList{"upload", file}, work_);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+        saved[fast] = readFile(file);
+        const QString changed = QDir(work_).filePath(timing + "-changed.wnk");
+        QVERIFY(writeFile(changed, withRecord(saved[fast], "PASS", "\"4321\"")));
+        r = RunCli(line + QStringList{"download", changed}, work_);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+        QCOMPARE(ReadMemory(modbus, sim.device(), 1, 288, 2).toHex(), QByteArray("10e1"));
+        QCOMPARE(sim.stop(), 0);
+        // "seconds > bytes": the frames without their times.
+        for (const QByteArray& entry : readFile(log).split('\n'))
+            if (entry.contains(" > ") || entry.contains(" < "))
+                frames[fast] << QString::fromLatin1(entry.mid(entry.indexOf(' ') + 1));
+    }
+    QVERIFY(frames[0].size() > 10);
+    QCOMPARE(frames[1], frames[0]);
+    QCOMPARE(saved[1], saved[0]);
 }
 
 void TestCliPty::lateAnswersInTurn_data() {

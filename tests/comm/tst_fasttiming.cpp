@@ -7,6 +7,7 @@
 #include "comm/OwnEngine.h"
 #include "wire/ModbusFrames.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace wnk;
@@ -124,6 +125,8 @@ private Q_SLOTS:
     void silenceStillWaitsTheTimeOut();
     void storePolledFromTheStart();
     void requestServedAtOnce();
+    void progressFollowsTheWork_data();
+    void progressFollowsTheWork();
 };
 
 void TestFastTiming::sameFramesAndResults_data() {
@@ -286,6 +289,52 @@ void TestFastTiming::requestServedAtOnce() {
             QCOMPARE(firstFrame, start);
         } else {
             QCOMPARE(firstFrame, start + timing.TickMs * kMs);
+        }
+    }
+}
+
+void TestFastTiming::progressFollowsTheWork_data() {
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QStringList>("work"); // the bar's steps, after "load"
+    // 680 bytes: 6 blocks read, then 12 written; or 340 words.
+    QStringList read, merge, words;
+    for (int i = 1; i <= 6; ++i) read << QStringLiteral("work %1/6").arg(i);
+    for (int i = 1; i <= 18; ++i) merge << QStringLiteral("work %1/18").arg(i);
+    for (int i = 1; i <= 340; ++i) words << QStringLiteral("work %1/340").arg(i);
+    QTest::newRow("MODBUS upload") << int(sim::Protocol::Modbus) << "upload" << read;
+    QTest::newRow("MODBUS download") << int(sim::Protocol::Modbus) << "download" << merge;
+    QTest::newRow("own upload") << int(sim::Protocol::Own) << "upload" << words;
+}
+
+// In the fast timing the bar moves with each block or word, and is full when the last is.
+void TestFastTiming::progressFollowsTheWork() {
+    QFETCH(int, protocol);
+    QFETCH(QString, job);
+    QFETCH(QStringList, work);
+    const auto p = static_cast<sim::Protocol>(protocol);
+    for (const LinkTiming& timing : {LinkTiming::Classic(), LinkTiming::Fast()}) {
+        const auto check = [&](auto& x) {
+            x.useImage(0, 680);
+            x.serve(job == "upload" ? &CommState::UploadRequest : &CommState::DownloadRequest);
+            QVERIFY(x.comm().LastTransferOk);
+            const QStringList steps = x.progress.calls.filter(QRegularExpression("^work "));
+            const bool paced = !x.progress.calls.filter(QRegularExpression("^pace ")).isEmpty();
+            if (timing.fast()) {
+                QCOMPARE(steps, work);
+                QVERIFY(!paced);
+            } else {
+                QVERIFY(steps.isEmpty());
+                QVERIFY(paced);
+            }
+            QCOMPARE(x.progress.calls.last(), QString("unload"));
+        };
+        if (p == sim::Protocol::Modbus) {
+            test::EngineFixture<ModbusEngine> x(p, timing);
+            check(x);
+        } else {
+            test::EngineFixture<OwnEngine> x(p, timing);
+            check(x);
         }
     }
 }
