@@ -596,8 +596,15 @@ void TestCliPty::lateAnswersInTurn() {
     const CliResult r =
         RunCli({"--data-dir", test::dataDir(), "--port", sim.device(), "--verbose", "upload", file}, work_);
     QVERIFY2(r.exitCode == exitCode, qPrintable(r.errText()));
-    // The late answers are thrown away as such, never taken in as frames.
-    QVERIFY2(r.errText().contains(" # discarded 01 04 08 "), qPrintable(r.errText()));
+    // The late answers are thrown away as such, never taken in as frames; a
+    // simulator pacing its bytes at the line's speed may be caught mid-answer,
+    // so the pieces thrown away are read together.
+    QStringList discarded;
+    for (const QString& entry : r.errText().split('\n')) {
+        const qsizetype at = entry.indexOf(" # discarded ");
+        if (at >= 0) discarded << entry.mid(at + 13).trimmed();
+    }
+    QVERIFY2(discarded.join(' ').contains("01 04 08 00 52 00 30 00 34 00 39"), qPrintable(r.errText()));
     if (exitCode == 0) {
         QCOMPARE(readFile(file), readFile(expected));
     } else {
