@@ -89,6 +89,7 @@ bool CommDispatcher::stopAsked() {
 }
 
 void CommDispatcher::endTransfer(const CommResult& result, bool partlyWritten) {
+    ++comm_.TransfersEnded;
     comm_.LastTransferOk = result.done();
     comm_.LastResult = result;
     if (result.outcome == Outcome::Stopped) {
@@ -130,6 +131,7 @@ void CommDispatcher::fix() {
     ProgressScope progress(progress_, engine_, engine_.progressTicks().fix, true);
     const StoreResult result = engine_.store(stations_.current());
     comm_.LastStore = result;
+    ++comm_.FixesEnded;
     if (result.outcome == StoreOutcome::Failed) {
         report_.commFailed(result.reason, false);
     } else if (result.outcome == StoreOutcome::NotConfirmed) {

@@ -42,6 +42,10 @@ struct CommState {
     CommResult LastResult;
     // How the last fix's store ended.
     StoreResult LastStore;
+    // Transfers and fixes the dispatcher has ended, so that a command can tell
+    // whether the results above are its own.
+    int TransfersEnded = 0;
+    int FixesEnded = 0;
 };
 
 } // namespace wnk

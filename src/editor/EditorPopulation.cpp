@@ -189,6 +189,14 @@ void RefreshParamMarks(EditorContext& ctx, EditorSurface& form, int p) {
     RefreshUnits(ctx, form, p);
 }
 
+bool ShowsChangeMarks(const EditorSurface& form) {
+    for (int k = 0; k < form.count(ControlArray::ChangMark); ++k) {
+        const ControlRef mark{ControlArray::ChangMark, k};
+        if (form.exists(mark) && form.isVisible(mark)) return true;
+    }
+    return false;
+}
+
 void RefreshUnits(EditorContext& ctx, EditorSurface& form, int p) {
     if (!IsKnown(ctx, p)) return;
     const ParamRecord& param = Param(ctx, p);

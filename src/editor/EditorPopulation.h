@@ -32,6 +32,8 @@ void SetRowAvailability(EditorSurface& form, int label, bool available);
 // The change marks of the rows showing parameter p (while DataState is True),
 // then its units.
 void RefreshParamMarks(EditorContext& ctx, EditorSurface& form, int p);
+// True while a row shows its change mark: a value that differs from the one read.
+bool ShowsChangeMarks(const EditorSurface& form);
 
 // Units that follow a parameter: TIMU switches the ramp times between h/m and
 // m/s, DL1U..DL5U the alarm delays between "S" and "m".

@@ -4,6 +4,7 @@
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
 #include "comm/SerialPort.h"
+#include "editor/EditorPopulation.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorSurface.h"
 #include "files/DataFolder.h"
@@ -19,7 +20,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -135,6 +139,9 @@ void MainWindow::buildMenus() {
             this, &MainWindow::commandSave);
     connect(addMenuItem(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print")), &QAction::triggered,
             this, [this] { commandPrint(false); });
+    actions_.value(QStringLiteral("mnuFileOpen"))->setShortcut(QKeySequence::Open);
+    actions_.value(QStringLiteral("mnuFileSave"))->setShortcut(QKeySequence::Save);
+    actions_.value(QStringLiteral("mnuFilePrint"))->setShortcut(QKeySequence::Print);
     connect(addMenuItem(file, QStringLiteral("mnuFileCompare"), QStringLiteral("&Compare...")),
             &QAction::triggered, this, &MainWindow::commandCompare);
     connect(addMenuItem(file, QStringLiteral("mnuFileExport"), QStringLiteral("E&xport...")),
@@ -153,6 +160,13 @@ void MainWindow::buildMenus() {
             &QAction::triggered, this, &MainWindow::commandUpload);
     connect(addMenuItem(control, QStringLiteral("mnuControlDownload"), QStringLiteral("&DownLoad")),
             &QAction::triggered, this, &MainWindow::commandDownload);
+    // The toolbar's FIX and Menu, reachable from the keyboard too.
+    connect(addMenuItem(control, QStringLiteral("mnuControlFix"),
+                        QStringLiteral("&FIX (store in the controller)")),
+            &QAction::triggered, this, &MainWindow::commandFix);
+    connect(
+        addMenuItem(control, QStringLiteral("mnuControlMenu"), QStringLiteral("&Menu (close the editor)")),
+        &QAction::triggered, this, &MainWindow::commandCloseEditor);
 
     QMenu* view = addSubMenu(nullptr, QStringLiteral("mnuView"), QStringLiteral("&View"));
     auto* viewToolbar = addMenuItem(view, QStringLiteral("mnuViewToolbar"), QStringLiteral("&Toolbar"));
@@ -188,6 +202,7 @@ void MainWindow::buildMenus() {
     helpBar->setVisible(false);
     connect(addMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&Version")),
             &QAction::triggered, this, &MainWindow::commandAbout);
+    actions_.value(QStringLiteral("mnuHelpAbout"))->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 void MainWindow::buildCommMenu(QMenu* com) {
@@ -249,6 +264,29 @@ void MainWindow::buildCommMenu(QMenu* com) {
     });
 }
 
+namespace {
+// What a toolbar button does and its key; Print keeps its own short tip.
+QString ToolTipOf(const QString& key) {
+    static const QHash<QString, QString> tips = {
+        {QStringLiteral("btnLoad"), QStringLiteral("Load a parameter set file (Ctrl+O)")},
+        {QStringLiteral("btnSave"),
+         QStringLiteral("Save the parameter set or the report to a file (Ctrl+S)")},
+        {QStringLiteral("btnUpL"), QStringLiteral("UpLoad: read all parameters from the controller")},
+        {QStringLiteral("btnDwnL"),
+         QStringLiteral("DownLoad: write the changed parameters to the controller")},
+        {QStringLiteral("btnFIX"), QStringLiteral("FIX: have the controller store its parameters")},
+        {QStringLiteral("btnMenu"), QStringLiteral("Menu: close the parameter editor")},
+        {QStringLiteral("btnSTNO"), QStringLiteral("Station: choose the station number")},
+        {QStringLiteral("btnMulti"),
+         QStringLiteral("Multi: write the marked parameters to several stations")},
+        {QStringLiteral("btnAllpara"), QStringLiteral("Parameter: show the parameter editor")},
+        {QStringLiteral("btnReport"), QStringLiteral("Report: the parameter report")},
+        {QStringLiteral("btnPrint"), QStringLiteral("Print")},
+    };
+    return tips.value(key);
+}
+} // namespace
+
 void MainWindow::buildToolBar() {
     toolBar_ = addToolBar(QStringLiteral("Toolbar"));
     toolBar_->setObjectName(QStringLiteral("tbToolBar"));
@@ -274,7 +312,7 @@ void MainWindow::buildToolBar() {
         action->setObjectName(key);
         action->setProperty("greyed", false);
         actions_.insert(key, action);
-        toolTips_.insert(key, key == QLatin1String("btnPrint") ? QStringLiteral("Print") : QString());
+        toolTips_.insert(key, ToolTipOf(key));
         action->setToolTip(toolTips_.value(key));
         if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(action))) {
             button->setObjectName(key);
@@ -329,6 +367,30 @@ void MainWindow::buildStatusBar() {
     updateClock();
 }
 
+void MainWindow::updateTitle() {
+    started_ = true;
+    QString title = QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText;
+    if (!setFile_.isEmpty()) title += QStringLiteral(" - ") + QFileInfo(setFile_).fileName();
+    // Rows whose values differ from the controller's, as the editor marks them.
+    auto* editor = qobject_cast<WNK00Form1*>(editorForm());
+    if (editor && editor::ShowsChangeMarks(editor->surface())) title += QStringLiteral(" *");
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
+void MainWindow::showStatus(const QString& text) {
+    if (auto* panel = findChild<QLabel*>(QStringLiteral("sbPanelText")))
+        panel->setText(text.isEmpty()
+                           ? text
+                           : QStringLiteral("%1  (%2)")
+                                 .arg(text, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    updateTitle();
+}
+
+QString MainWindow::stationWords() const {
+    if (!app_.settings.ModbusMode) return QStringLiteral("the controller");
+    return QStringLiteral("station %1").arg(app_.current().StationNo);
+}
+
 void MainWindow::updateLinePanel() {
     if (linePanel_) linePanel_->setText(LineSummary(app_.settings));
 }
@@ -336,6 +398,7 @@ void MainWindow::updateLinePanel() {
 void MainWindow::updateClock() {
     // Choices made elsewhere (the connection dialog, the station form) show within a second.
     updateLinePanel();
+    if (started_) updateTitle();
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
     datePanel_->setText(locale.toString(now.date(), QLocale::ShortFormat));
@@ -374,7 +437,7 @@ void MainWindow::start() {
     load();
     (app_.settings.ModbusMode ? modTimer_ : adjTimer_)->setInterval(app_.settings.Timing.TickMs);
     port_.setSettings(LinkSettingsText(9600, QStringLiteral("N")));
-    setWindowTitle(QStringLiteral("WNK Setkeeper ") + app_.settings.VersionText);
+    updateTitle();
     show();
     if (std::exchange(connectionPending_, false)) showConnectionDialog();
 }
@@ -634,6 +697,10 @@ void MainWindow::commandLoad() {
     if (formTag(form) != editor::kEditorFormTag) return;
     parts_.commitActiveEdit(form);
     parts_.loadParameterFile(form);
+    const QString done = parts_.takeFileDone();
+    if (done.isEmpty()) return;
+    setFile_ = done;
+    showStatus(QStringLiteral("Loaded %1").arg(QDir::toNativeSeparators(done)));
 }
 
 void MainWindow::commandSave() {
@@ -641,6 +708,10 @@ void MainWindow::commandSave() {
     if (formTag(form) == editor::kEditorFormTag) {
         parts_.commitActiveEdit(form);
         parts_.saveParameterFile(form);
+        const QString done = parts_.takeFileDone();
+        if (done.isEmpty()) return;
+        setFile_ = done;
+        showStatus(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(done)));
     } else if (formName(form) == kDocument) {
         parts_.saveReport(form);
     }
@@ -650,20 +721,35 @@ void MainWindow::commandUpload() {
     QWidget* form = activeForm();
     if (formTag(form) != editor::kEditorFormTag) return;
     parts_.commitActiveEdit(form);
+    const int before = app_.comm.TransfersEnded;
     parts_.upload(form);
+    if (app_.comm.TransfersEnded == before || !app_.comm.LastTransferOk) return;
+    // The editor now holds the controller's set, not a file's.
+    setFile_.clear();
+    showStatus(QStringLiteral("Uploaded all parameters from %1").arg(stationWords()));
 }
 
 void MainWindow::commandDownload() {
     // Only the editor is downloaded; the limit lists are forgotten in any case.
     QWidget* form = activeForm();
+    const int transfers = app_.comm.TransfersEnded;
+    const int fixes = app_.comm.FixesEnded;
     parts_.downloadCommand(formTag(form) == editor::kEditorFormTag ? form : nullptr);
+    if (app_.comm.TransfersEnded == transfers || !app_.comm.LastTransferOk) return;
+    const bool stored = app_.comm.FixesEnded != fixes && app_.comm.LastStore.outcome == StoreOutcome::Done;
+    showStatus(
+        QStringLiteral("Downloaded to %1%2").arg(stationWords(), stored ? QStringLiteral(", stored") : ""));
 }
 
 void MainWindow::commandFix() {
     QWidget* form = activeForm();
     if (formTag(form) != editor::kEditorFormTag) return;
     parts_.commitActiveEdit(form);
+    const int before = app_.comm.FixesEnded;
     parts_.fix(form);
+    if (app_.comm.FixesEnded != before && app_.comm.LastStore.outcome == StoreOutcome::Done)
+        showStatus(QStringLiteral("%1 stored its parameters")
+                       .arg(stationWords().replace(0, 1, stationWords()[0].toUpper())));
 }
 
 void MainWindow::commandCloseEditor() {

@@ -128,6 +128,9 @@ public:
     ConnectionDialog* connectionDialog() const { return connection_; }
     ProgressWindow& progress() { return progress_; }
     AppContext& app() { return app_; }
+    // The title: the program, the set's file once loaded or saved, and " *"
+    // while the editor holds marked values the controller does not have.
+    void updateTitle();
 
 Q_SIGNALS:
     // The window has closed for good: the run ends.
@@ -152,6 +155,10 @@ private:
     void chooseOtherPort();
     void updateClock();
     void updateLinePanel();
+    // What the last command did, in the status bar's text panel.
+    void showStatus(const QString& text);
+    // "station 3", or "the controller" in the own protocol.
+    QString stationWords() const;
 
     QMdiSubWindow* ensureChild(QPointer<QMdiSubWindow>& slot, QWidget* form);
     void showChild(QMdiSubWindow* child);
@@ -174,6 +181,8 @@ private:
     QToolBar* compareBar_ = nullptr;
     QLabel* datePanel_ = nullptr;
     QLabel* linePanel_ = nullptr;
+    QString setFile_;
+    bool started_ = false;
     QLabel* timePanel_ = nullptr;
     QMenu* portMenu_ = nullptr;
     QActionGroup* portGroup_ = nullptr;

@@ -49,15 +49,21 @@ void MainWindowParts::commitActiveEdit(QWidget* form) {
 }
 
 void MainWindowParts::loadParameterFile(QWidget* editor) {
-    if (auto* surface = SurfaceOf(editor))
-        editor::LoadParameterSet(app_.editorContext(), *surface,
-                                 [this](const FileNameRequest& r) { return askFileName(r); });
+    auto* surface = SurfaceOf(editor);
+    if (!surface) return;
+    QString name;
+    const auto outcome = editor::LoadParameterSet(
+        app_.editorContext(), *surface, [&](const FileNameRequest& r) { return name = askFileName(r); });
+    if (outcome == editor::FileOutcome::Done) fileDone_ = name;
 }
 
 void MainWindowParts::saveParameterFile(QWidget* editor) {
-    if (auto* surface = SurfaceOf(editor))
-        editor::SaveParameterSet(app_.editorContext(), *surface,
-                                 [this](const FileNameRequest& r) { return askFileName(r); });
+    auto* surface = SurfaceOf(editor);
+    if (!surface) return;
+    QString name;
+    const auto outcome = editor::SaveParameterSet(
+        app_.editorContext(), *surface, [&](const FileNameRequest& r) { return name = askFileName(r); });
+    if (outcome == editor::FileOutcome::Done) fileDone_ = name;
 }
 
 QString MainWindowParts::askFileName(const FileNameRequest& request) {

@@ -4,6 +4,7 @@
 #include "ui/CompareWindow.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPrinter;
@@ -47,6 +48,9 @@ public:
 
     virtual void loadParameterFile(QWidget* editor);
     virtual void saveParameterFile(QWidget* editor);
+    // The file the last load or save read or wrote; empty once taken, or when
+    // it did not go through.
+    QString takeFileDone() { return std::exchange(fileDone_, QString()); }
     virtual void saveReport(QWidget* report);
     virtual void printReport(QWidget* report, QPrinter& printer);
 
@@ -99,6 +103,7 @@ private:
     CompareWindow* compareWindow(MainWindow& main);
 
     MainWindow* main_ = nullptr;
+    QString fileDone_;
     AskFileName fileNameDialog_;
     ChooseSets chooseSets_;
     CompareWindow::SaveName saveName_;

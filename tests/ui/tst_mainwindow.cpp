@@ -78,6 +78,7 @@ private Q_SLOTS:
     void startTimersAndLine_data();
     void startTimersAndLine();
     void fastTransfersChoice();
+    void keyboardReachesEveryCommand();
     void notConnected_data();
     void notConnected();
     void modes_data();
@@ -238,6 +239,32 @@ void TestMainWindow::fastTransfersChoice() {
     fast->trigger();
     QVERIFY(!u->f.app.settings.Timing.fast());
     QCOMPARE(u->f.app.settings.Timing.StoreWaitSeconds, LinkTiming::Classic().StoreWaitSeconds);
+}
+
+// The toolbar's commands have menu entries, the usual keys, and tool tips that say
+// what they do and the key.
+void TestMainWindow::keyboardReachesEveryCommand() {
+    const QList<std::pair<const char*, QKeySequence>> keys{{"mnuFileOpen", QKeySequence::Open},
+                                                           {"mnuFileSave", QKeySequence::Save},
+                                                           {"mnuFilePrint", QKeySequence::Print},
+                                                           {"mnuHelpAbout", QKeySequence(Qt::Key_F1)}};
+    for (const auto& [name, key] : keys) QCOMPARE(u->action(name)->shortcut(), key);
+    for (const char* key : {"btnLoad", "btnSave", "btnUpL", "btnDwnL", "btnFIX", "btnMenu", "btnSTNO",
+                            "btnMulti", "btnAllpara", "btnReport"})
+        QVERIFY2(u->action(key)->toolTip().size() > 10, key);
+    QVERIFY(u->action("btnLoad")->toolTip().contains("Ctrl+O"));
+    QVERIFY(u->action("btnSave")->toolTip().contains("Ctrl+S"));
+
+    // With the editor shown, the menu's FIX and Menu do what the toolbar's do.
+    u->connect();
+    u->parts.calls.clear();
+    u->action("mnuControlFix")->trigger();
+    QCOMPARE(u->parts.calls, (QStringList{"commit", "fix"}));
+    u->parts.calls.clear();
+    u->f.answers.queue(kAnswerNo); // nothing was uploaded: every shown value is a change
+    u->action("mnuControlMenu")->trigger();
+    QCOMPARE(u->parts.calls, (QStringList{"close"}));
+    QVERIFY(u->main->editorForm()->parentWidget()->isHidden());
 }
 
 void TestMainWindow::notConnected_data() {

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -157,6 +158,7 @@ private Q_SLOTS:
     void closeEditor();
     void everyEndOfADownload_data();
     void everyEndOfADownload();
+    void statusAndTitleSayWhatHappened();
 };
 
 void TestTransferE2e::wholeJob_data() {
@@ -534,6 +536,55 @@ void TestTransferE2e::everyEndOfADownload() {
     s.click("btnUpL");
     QCOMPARE(s.asked(), QStringList{"M22"});
     QCOMPARE(s.param("PASS").Value, 1357); // the first block was written either way
+}
+
+// Success is told in the status bar; the title carries the set's file and a
+// mark while the editor holds values the controller does not have.
+void TestTransferE2e::statusAndTitleSayWhatHappened() {
+    Session s(true);
+    QVERIFY(s.connect());
+    auto* status = s.main->findChild<QLabel*>("sbPanelText");
+    QVERIFY(status);
+    const QString program = "WNK Setkeeper Version 1.0.0";
+    QCOMPARE(s.main->windowTitle(), program);
+
+    s.click("btnUpL");
+    QVERIFY(status->text().startsWith("Uploaded all parameters from station 1  ("));
+    QCOMPARE(s.main->windowTitle(), program);
+
+    s.type(ControlArray::Text1, ":::P", "12.5");
+    s.leave();
+    s.main->updateTitle();
+    QCOMPARE(s.main->windowTitle(), program + " *");
+
+    s.fileName = s.path("set.wnk");
+    s.click("btnSave");
+    QVERIFY2(status->text().startsWith("Saved " + QDir::toNativeSeparators(s.fileName)),
+             qPrintable(status->text()));
+    QCOMPARE(s.main->windowTitle(), program + " - set.wnk *");
+
+    s.f.answers.clear();
+    s.click("btnDwnL");
+    QVERIFY2(status->text().startsWith("Downloaded to station 1"), qPrintable(status->text()));
+    QCOMPARE(s.main->windowTitle(), program + " - set.wnk");
+
+    // The Operation menu's FIX, as the toolbar's.
+    s.f.answers.clear();
+    s.main->findChild<QAction*>("mnuControlFix")->trigger();
+    QCOMPARE(s.ctl.storeCommands, 2);
+    QVERIFY2(status->text().startsWith("Station 1 stored its parameters"), qPrintable(status->text()));
+
+    // A load that is cancelled says nothing new.
+    status->clear();
+    s.fileName.clear();
+    s.click("btnLoad");
+    QVERIFY(status->text().isEmpty());
+    s.fileName = s.path("set.wnk");
+    s.click("btnLoad");
+    QVERIFY(status->text().startsWith("Loaded "));
+    // Uploading replaces the file's set with the controller's.
+    s.click("btnUpL");
+    QCOMPARE(s.main->windowTitle(), program);
 }
 
 QTEST_MAIN(TestTransferE2e)
