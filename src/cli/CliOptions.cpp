@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "chart/ChartExport.h"
 #include "model/StationList.h"
 
 #include <QCommandLineParser>
@@ -18,13 +19,19 @@ const CommandInfo kCommands[] = {
     {"identify", Command::Identify, false}, {"upload", Command::Upload, true},
     {"download", Command::Download, true},  {"fix", Command::Fix, false},
     {"report", Command::Report, false},     {"multi", Command::Multi, true},
-    {"show", Command::Show, true},
+    {"show", Command::Show, true},          {"chart", Command::Chart, true},
 };
+
+// chart SOURCE: a parameter set file, or this word for the controller.
+const QString kDeviceSource = QStringLiteral("device");
 
 struct OptionInfo {
     const char* name; // as written: "--port", "-o"
     bool takesValue;
-    Command command; // the one command it belongs to; None: any command
+    Command command;              // the command it belongs to; None: any command
+    Command also = Command::None; // a second command it belongs to
+
+    bool belongsTo(Command c) const { return command == Command::None || command == c || also == c; }
 };
 
 const OptionInfo kOptions[] = {
@@ -35,7 +42,7 @@ const OptionInfo kOptions[] = {
     {"--help", false, Command::None},       {"-h", false, Command::None},
     {"--version", false, Command::None},    {"--accept-limited", false, Command::Download},
     {"--no-fix", false, Command::Download}, {"--from", true, Command::Report},
-    {"--adjust", false, Command::Report},   {"-o", true, Command::Report},
+    {"--adjust", false, Command::Report},   {"-o", true, Command::Report, Command::Chart},
     {"--stations", true, Command::Multi},   {"--json", false, Command::Show},
 };
 
@@ -94,7 +101,14 @@ QString readCommand(QStringList positional, CliOptions& o) {
         if (name == QLatin1String(c.name)) info = &c;
     if (!info) return QStringLiteral("unknown command \"%1\" (see --help)").arg(name);
     o.command = info->command;
-    if (info->takesFile) {
+    if (o.command == Command::Chart) {
+        if (positional.isEmpty()) return QStringLiteral("chart needs a SOURCE: a FILE.wnk or device");
+        o.file = positional.takeFirst();
+        o.fromDevice = o.file == kDeviceSource;
+        if (o.fromDevice) o.file.clear();
+        if (!o.fromDevice && !endsWithNoCase(o.file, ".wnk"))
+            return QStringLiteral("%1 is no SOURCE of a chart: a name ending in .wnk, or device").arg(o.file);
+    } else if (info->takesFile) {
         if (positional.isEmpty()) return QStringLiteral("%1 needs a FILE.wnk").arg(name);
         o.file = positional.takeFirst();
         if (!endsWithNoCase(o.file, ".wnk"))
@@ -146,6 +160,12 @@ QString readCommandOptions(const QCommandLineParser& parser, CliOptions& o) {
         if (parser.isSet(QStringLiteral("o")) && !o.output.endsWith(QLatin1String(".txt")))
             return QStringLiteral("%1 is no report file name: the name must end in .txt").arg(o.output);
     }
+    if (o.command == Command::Chart) {
+        if (!parser.isSet(QStringLiteral("o"))) return QStringLiteral("chart needs -o FILE.svg|png|pdf");
+        if (!chart::ChartFormatOf(o.output))
+            return QStringLiteral("%1 is no chart file name: the name must end in .svg, .png or .pdf")
+                .arg(o.output);
+    }
     if (o.command == Command::Multi) {
         const QString list = parser.value(QStringLiteral("stations"));
         if (!parser.isSet(QStringLiteral("stations")))
@@ -170,6 +190,8 @@ bool CliOptions::needsLine() const {
         return true;
     case Command::Report:
         return from.isEmpty();
+    case Command::Chart:
+        return fromDevice;
     case Command::Show:
     case Command::None:
         return false;
@@ -204,10 +226,13 @@ ParseResult ParseCliArguments(const QStringList& args) {
     if (!error.isEmpty()) return fail(error);
 
     for (const OptionInfo& opt : kOptions)
-        if (opt.command != Command::None && opt.command != o.command &&
-            parser.isSet(bareName(QLatin1String(opt.name))))
-            return fail(QStringLiteral("option %1 belongs to the %2 command")
-                            .arg(QLatin1String(opt.name), commandName(opt.command)));
+        if (!opt.belongsTo(o.command) && parser.isSet(bareName(QLatin1String(opt.name))))
+            return fail(
+                opt.also == Command::None
+                    ? QStringLiteral("option %1 belongs to the %2 command")
+                          .arg(QLatin1String(opt.name), commandName(opt.command))
+                    : QStringLiteral("option %1 belongs to the %2 and %3 commands")
+                          .arg(QLatin1String(opt.name), commandName(opt.command), commandName(opt.also)));
 
     o.simulate = parser.isSet(QStringLiteral("simulate"));
     o.verbose = parser.isSet(QStringLiteral("verbose"));
@@ -240,6 +265,7 @@ QString CliHelpText() {
         "  setkeeper-cli [options] report [--from FILE.wnk] [--adjust] [-o FILE.txt]\n"
         "  setkeeper-cli [options] multi FILE.wnk --stations LIST\n"
         "  setkeeper-cli [options] show FILE.wnk [--json]\n"
+        "  setkeeper-cli [options] chart FILE.wnk|device -o FILE.svg|png|pdf\n"
         "  setkeeper-cli --help | --version\n"
         "\n"
         "Commands:\n"
@@ -260,6 +286,9 @@ QString CliHelpText() {
         "                --stations LIST   stations such as 1,2,5-7 (at most 31)\n"
         "  show        print every parameter of FILE.wnk: index, code, name, raw value, text (no port)\n"
         "                --json            as a JSON array of objects\n"
+        "  chart       draw the ramp/soak program of FILE.wnk (no port), or of the controller\n"
+        "              (device), as a picture\n"
+        "                -o FILE.svg|png|pdf  the picture's file; its name's ending chooses the format\n"
         "\n"
         "Options:\n"
         "  --port NAME|PATH        serial port: COM3, ttyUSB0, /dev/pts/4, ...\n"

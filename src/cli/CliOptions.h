@@ -18,7 +18,7 @@ constexpr int kExitUsage = 2;       // a usage error, or a file that cannot be r
 constexpr int kExitRefused = 3;     // limited values not accepted, a controller not supported
 constexpr int kExitNotStored = 4;   // multi: a station took the set but its store was not seen finished
 
-enum class Command { None, Identify, Upload, Download, Fix, Report, Multi, Show };
+enum class Command { None, Identify, Upload, Download, Fix, Report, Multi, Show, Chart };
 
 struct CliOptions {
     Command command = Command::None;
@@ -35,14 +35,15 @@ struct CliOptions {
     QString dataDir; // --data-dir
     bool verbose = false;
 
-    QString file;               // FILE.wnk of upload, download, multi, show
+    QString file;               // FILE.wnk of upload, download, multi, show, chart
     bool acceptLimited = false; // download
     bool noFix = false;         // download
     QString from;               // report --from FILE.wnk
     bool adjust = false;        // report --adjust
-    QString output;             // report -o FILE.txt
+    QString output;             // report -o FILE.txt, chart -o FILE.svg|png|pdf
     QList<int> stations;        // multi --stations LIST
     bool json = false;          // show --json
+    bool fromDevice = false;    // chart device: the controller's set instead of a file
 
     // Whether the command talks to a controller (and so needs --port or --simulate).
     bool needsLine() const;

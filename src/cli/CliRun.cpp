@@ -4,6 +4,7 @@
 #include "app/LinkSettings.h"
 #include "app/MessageFile.h"
 #include "app/StartupSequence.h"
+#include "chart/ChartExport.h"
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
 #include "editor/ParameterSetForm.h"
@@ -123,6 +124,8 @@ int CliRun::run() {
         return report();
     case Command::Show:
         return show();
+    case Command::Chart:
+        return chart();
     case Command::Multi:
         return multi();
     case Command::None:
@@ -319,6 +322,16 @@ int CliRun::show() {
     }
     if (options_.json) out_ << QJsonDocument(rows).toJson(QJsonDocument::Indented);
     out_.flush();
+    return kExitDone;
+}
+
+int CliRun::chart() {
+    const int code = options_.fromDevice ? uploadIntoEditor() : loadIntoEditor(options_.file);
+    if (code >= 0) return code;
+    if (!chart::ExportProgramChart(chart::ReadProgramChart(app_.current()), options_.output)) {
+        err_ << "setkeeper-cli: cannot write " << options_.output << Qt::endl;
+        return kExitUsage;
+    }
     return kExitDone;
 }
 

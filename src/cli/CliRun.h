@@ -51,6 +51,7 @@ private:
     int fix();
     int report();
     int show();
+    int chart();
     int multi();
 
     // The editor filled from the controller, as after the UpLoad button. An exit

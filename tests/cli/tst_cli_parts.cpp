@@ -58,6 +58,11 @@ void TestCliParts::accepted_data() {
                                        << int(Command::Multi) << "stations=3,1,2";
     QTest::newRow("show needs no port")
         << QStringList{"show", "a.wnk", "--json"} << int(Command::Show) << "json=1";
+    QTest::newRow("chart of a file needs no port") << QStringList{"chart", "set.wnk", "-o", "p.SVG"}
+                                                   << int(Command::Chart) << "chart=set.wnk,file,p.SVG";
+    QTest::newRow("chart of the controller")
+        << QStringList{"chart", "device", "-o", "p.pdf", "--port", "COM2"} << int(Command::Chart)
+        << "chart=,device,p.pdf";
     QTest::newRow("help wins over everything")
         << QStringList{"bogus", "--help"} << int(Command::None) << "help=1";
 }
@@ -86,6 +91,9 @@ void TestCliParts::accepted() {
     } else if (name == "report") {
         QCOMPARE(QStringLiteral("%1,%2,%3").arg(o.from, o.adjust ? "adjust" : "", o.output), value);
         QVERIFY(!o.needsLine());
+    } else if (name == "chart") {
+        QCOMPARE(QStringLiteral("%1,%2,%3").arg(o.file, o.fromDevice ? "device" : "file", o.output), value);
+        QCOMPARE(o.needsLine(), o.fromDevice);
     } else if (name == "stations") {
         QStringList s;
         for (int n : o.stations) s << QString::number(n);
@@ -136,6 +144,18 @@ void TestCliParts::refused_data() {
     QTest::newRow("a flag with a value") << QStringList{"fix", "--simulate=yes"} << "takes no value";
     QTest::newRow("an unknown option with a value")
         << QStringList{"fix", "--simulate", "--fast=1"} << "unknown option --fast=1";
+    QTest::newRow("chart without a source") << QStringList{"chart", "-o", "p.svg"} << "chart needs a SOURCE";
+    QTest::newRow("chart of a .txt") << QStringList{"chart", "set.txt", "-o", "p.svg"}
+                                     << "no SOURCE of a chart";
+    QTest::newRow("chart without -o") << QStringList{"chart", "set.wnk"} << "chart needs -o";
+    QTest::newRow("chart to a text file")
+        << QStringList{"chart", "set.wnk", "-o", "p.txt"} << "must end in .svg, .png or .pdf";
+    QTest::newRow("chart of the controller needs a port")
+        << QStringList{"chart", "device", "-o", "p.png"} << "--port";
+    QTest::newRow("-o on show") << QStringList{"show", "a.wnk", "-o", "p.png"}
+                                << "option -o belongs to the report and chart commands";
+    QTest::newRow("a report option on chart")
+        << QStringList{"chart", "a.wnk", "-o", "p.png", "--adjust"} << "belongs to the report command";
     QTest::newRow("-o twice") << QStringList{"report", "--from", "a.wnk", "-o", "a.txt", "-o", "b.txt"}
                               << "option -o is given twice";
 }
@@ -191,12 +211,14 @@ void TestCliParts::helpListsEveryCommandAndOption() {
           "setkeeper-cli [options] fix\n",
           "setkeeper-cli [options] report [--from FILE.wnk] [--adjust] [-o FILE.txt]\n",
           "setkeeper-cli [options] multi FILE.wnk --stations LIST\n",
-          "setkeeper-cli [options] show FILE.wnk [--json]\n", "setkeeper-cli --help | --version\n"})
+          "setkeeper-cli [options] show FILE.wnk [--json]\n",
+          "setkeeper-cli [options] chart FILE.wnk|device -o FILE.svg|png|pdf\n",
+          "setkeeper-cli --help | --version\n"})
         QVERIFY2(help.contains(QLatin1String(usage)), usage);
     for (const char* option :
          {"--port NAME|PATH", "--simulate", "--protocol modbus|own", "--baud 9600|19200|38400",
           "--parity N|E|O", "--station N", "--data-dir DIR", "--verbose", "--accept-limited", "--no-fix",
-          "--from FILE.wnk", "--adjust", "-o FILE.txt", "--stations LIST", "--json"})
+          "--from FILE.wnk", "--adjust", "-o FILE.txt", "--stations LIST", "--json", "-o FILE.svg|png|pdf"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // Every option the help names is one the parser takes.
     QVERIFY(ParseCliArguments({"identify", "--port", "x", "--protocol", "own", "--baud", "19200", "--parity",
