@@ -46,7 +46,7 @@ ChartFrame::ChartFrame(const ProgramChart& chart, const QRectF& a, const QFontMe
     const int64_t spread = std::max<int64_t>(high - low, 10);
     const int64_t pad = std::max<int64_t>(spread / 12, 1);
     const double plotHeight = a.height() - 2 * margin - 2.5 * lineHeight;
-    levelStep = TickStep(spread + 2 * pad, tickRoom(plotHeight, 2.2 * lineHeight), false);
+    levelStep = TickStep(spread + 2 * pad, tickRoom(plotHeight, 1.6 * lineHeight), false);
     levelLow = floorTo(low - pad, levelStep);
     levelHigh = ceilTo(high + pad, levelStep);
 
@@ -61,7 +61,7 @@ ChartFrame::ChartFrame(const ProgramChart& chart, const QRectF& a, const QFontMe
 
     // The time axis runs on a little past the end, so that the end stands apart
     // from the frame.
-    const int64_t length = std::max<int64_t>(chart.endTime, 60);
+    const int64_t length = chart.endTime > 0 ? chart.endTime : 60;
     const double timeLabel = fm.horizontalAdvance(chart.timeText(length)) + 1.5 * lineHeight;
     timeStep = TickStep(length, tickRoom(plot.width(), timeLabel), true);
     timeHigh = floorTo(length, timeStep) + timeStep;
@@ -117,8 +117,9 @@ void PaintProgramChart(QPainter& p, const QRectF& area, const ProgramChart& char
                            f.lineHeight);
         p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, chart.levelText(v));
     }
-    p.drawText(QRectF(area.left(), plot.top() - f.lineHeight, plot.left() - 6 - area.left(), f.lineHeight),
-               Qt::AlignRight | Qt::AlignVCenter, chart.unit);
+    p.drawText(
+        QRectF(area.left(), plot.top() - 2 * f.lineHeight, plot.left() - 6 - area.left(), f.lineHeight),
+        Qt::AlignRight | Qt::AlignVCenter, chart.unit);
     double lastLabelEnd = -1e9;
     for (int64_t t = f.timeLow; t <= f.timeHigh; t += f.timeStep) {
         const QString text = chart.timeText(t);

@@ -44,7 +44,15 @@ public:
     virtual void loadParameterFile(QWidget* editor);
     virtual void saveParameterFile(QWidget* editor);
     virtual void saveReport(QWidget* report);
+    // The report's text, then the current station's program chart on a page of
+    // its own when the program has a step.
     virtual void printReport(QWidget* report, QPrinter& printer);
+
+    // The current station's program chart into a file the user names (.svg,
+    // .png or .pdf); a name of no chart format or a failed write is said.
+    virtual void exportChart();
+    // The current station's program chart on one page.
+    virtual void printChart(QPrinter& printer);
 
     virtual void upload(QWidget* editor);
     // The Download command (DownloadCommand): the limit reports of station

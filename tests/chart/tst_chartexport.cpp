@@ -233,7 +233,7 @@ void TestChartExport::svgFile() {
     QString description;
     const QStringList texts = svgTexts(svg, &description);
     QCOMPARE(description, chart.caption());
-    for (const char* text : {"1", "2", "3", "END", "SV", "°C", "h:mm", "150.0", "2:00"})
+    for (const char* text : {"1", "2", "3", "END", "SV", "°C", "h:mm", "0.0", "2:00"})
         QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join('|')));
     QVERIFY(texts.contains(chart.caption()));
     QVERIFY(svg.contains("<polyline"));
