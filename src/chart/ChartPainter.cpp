@@ -29,6 +29,17 @@ int64_t ceilTo(int64_t v, int64_t step) {
     return (v % step != 0 && v > 0) ? (q + 1) * step : q * step;
 }
 
+enum class Align { Left, Centre, Right };
+
+// One line of text beside x (its left edge, centre or right edge there), its
+// middle at y. Text drawn at a point needs no layout: many labels stay cheap.
+QRectF drawLabel(QPainter& p, const QFontMetricsF& fm, double x, double y, Align align, const QString& text) {
+    const double w = fm.horizontalAdvance(text);
+    const double left = align == Align::Left ? x : (align == Align::Centre ? x - w / 2 : x - w);
+    p.drawText(QPointF(left, y + (fm.ascent() - fm.descent()) / 2), text);
+    return {left, y - fm.height() / 2, w, fm.height()};
+}
+
 // How many ticks an axis of length pixels takes with labels spacing pixels apart.
 int tickRoom(double length, double spacing) {
     return std::max(1, static_cast<int>(length / spacing));
@@ -92,10 +103,11 @@ void PaintProgramChart(QPainter& p, const QRectF& area, const ProgramChart& char
     const ChartFrame f(chart, area, fm);
     const QRectF& plot = f.plot;
     p.save();
-    p.setRenderHint(QPainter::Antialiasing);
+    // Straight lines and fills lie on the pixel grid; only the profile is smoothed.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(area, Qt::white);
 
-    // Step bands, each with its number at the top.
+    // Step bands.
     for (const ChartStep& s : chart.steps) {
         const QRectF band(QPointF(f.x(double(s.start)), plot.top()),
                           QPointF(f.x(double(s.end)), plot.bottom()));
@@ -112,32 +124,26 @@ void PaintProgramChart(QPainter& p, const QRectF& area, const ProgramChart& char
     for (int64_t t = f.timeLow; t <= f.timeHigh; t += f.timeStep)
         p.drawLine(QPointF(f.x(double(t)), plot.top()), QPointF(f.x(double(t)), plot.bottom()));
     p.setPen(kAxis);
-    for (int64_t v = f.levelLow; v <= f.levelHigh; v += f.levelStep) {
-        const QRectF label(area.left(), f.y(double(v)) - f.lineHeight / 2, plot.left() - 6 - area.left(),
-                           f.lineHeight);
-        p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, chart.levelText(v));
-    }
-    p.drawText(
-        QRectF(area.left(), plot.top() - 2 * f.lineHeight, plot.left() - 6 - area.left(), f.lineHeight),
-        Qt::AlignRight | Qt::AlignVCenter, chart.unit);
+    const double labelRight = plot.left() - 6;
+    for (int64_t v = f.levelLow; v <= f.levelHigh; v += f.levelStep)
+        drawLabel(p, fm, labelRight, f.y(double(v)), Align::Right, chart.levelText(v));
+    drawLabel(p, fm, labelRight, plot.top() - 1.5 * f.lineHeight, Align::Right, chart.unit);
+    const double timeLabelY = plot.bottom() + 3 + f.lineHeight / 2;
     double lastLabelEnd = -1e9;
     for (int64_t t = f.timeLow; t <= f.timeHigh; t += f.timeStep) {
         const QString text = chart.timeText(t);
         const double w = fm.horizontalAdvance(text);
         const double cx = std::clamp(f.x(double(t)), plot.left() + w / 2, area.right() - w / 2);
         if (cx - w / 2 < lastLabelEnd + 4) continue;
-        p.drawText(QRectF(cx - w / 2, plot.bottom() + 3, w, f.lineHeight), Qt::AlignCenter, text);
+        drawLabel(p, fm, cx, timeLabelY, Align::Centre, text);
         lastLabelEnd = cx + w / 2;
     }
-    const QString timeUnit = chart.timeUnitText();
-    p.drawText(QRectF(area.left(), plot.bottom() + 3, plot.left() - 6 - area.left(), f.lineHeight),
-               Qt::AlignRight | Qt::AlignVCenter, timeUnit);
+    drawLabel(p, fm, labelRight, timeLabelY, Align::Right, chart.timeUnitText());
 
     // The caption above the plot.
     p.setPen(Qt::black);
-    p.drawText(QRectF(plot.left(), plot.top() - 2 * f.lineHeight, plot.width(), f.lineHeight),
-               Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(chart.caption(), Qt::ElideRight, plot.width()));
+    drawLabel(p, fm, plot.left(), plot.top() - 1.5 * f.lineHeight, Align::Left,
+              fm.elidedText(chart.caption(), Qt::ElideRight, plot.width()));
 
     if (chart.steps.empty()) {
         p.setPen(kAxis);
@@ -153,8 +159,30 @@ void PaintProgramChart(QPainter& p, const QRectF& area, const ProgramChart& char
                                QPointF(f.x(double(s.end)), f.y(double(s.level + chart.soakBandLow)))),
                         kSoakBand);
 
+        // The end of the program, where the times end.
+        const double endX = f.x(double(chart.endTime));
+        p.setPen(QPen(kEnd, 1.5, Qt::DashLine));
+        p.drawLine(QPointF(endX, plot.top()), QPointF(endX, plot.bottom()));
+        p.setPen(kEnd);
+        const double endWidth = fm.horizontalAdvance(QStringLiteral("END"));
+        const QRectF endLabel = drawLabel(p, fm, std::min(endX - endWidth / 2, area.right() - endWidth),
+                                          plot.top() - f.lineHeight / 2, Align::Left, QStringLiteral("END"));
+
+        // Step numbers over their bands, where there is room for them.
+        p.setPen(kAxis);
+        for (const ChartStep& s : chart.steps) {
+            const double left = f.x(double(s.start));
+            const double width = f.x(double(s.end)) - left;
+            const QString number = QString::number(s.number);
+            const double w = fm.horizontalAdvance(number);
+            const QRectF label(left + (width - w) / 2, plot.top() - f.lineHeight, w, f.lineHeight);
+            if (width < w + 2 || label.intersects(endLabel)) continue;
+            drawLabel(p, fm, left + width / 2, plot.top() - f.lineHeight / 2, Align::Centre, number);
+        }
+
         // The profile. A start from PV is dashed up to the first set value: where
         // it begins depends on the measured value.
+        p.setRenderHint(QPainter::Antialiasing);
         const std::vector<ChartPoint> points = chart.points();
         QPolygonF line;
         for (const ChartPoint& pt : points) line << QPointF(f.x(double(pt.time)), f.y(double(pt.level)));
@@ -169,39 +197,19 @@ void PaintProgramChart(QPainter& p, const QRectF& area, const ProgramChart& char
         }
         p.setPen(pen);
         p.drawPolyline(line);
-        p.setBrush(kProfile);
-        for (const QPointF& pt : line) p.drawEllipse(pt, 2.5, 2.5);
+        // The corners as dots: round points of a wide pen are cheaper than ellipses.
+        p.setPen(QPen(kProfile, 5.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawPoints(line);
+        p.setPen(pen);
 
         // The start, marked with where it comes from.
         const QPointF start(f.x(0), f.y(double(chart.startLevel)));
         p.setBrush(chart.startFromPv ? QBrush(Qt::white) : QBrush(kProfile));
         p.drawEllipse(start, 4, 4);
         p.setPen(kProfile);
-        p.drawText(QRectF(start.x() + 6, start.y() - f.lineHeight - 2, 3 * f.lineHeight, f.lineHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   chart.startFromPv ? QStringLiteral("PV") : QStringLiteral("SV"));
-
-        // The end of the program, where the times end.
-        const double endX = f.x(double(chart.endTime));
-        p.setPen(QPen(kEnd, 1.5, Qt::DashLine));
-        p.drawLine(QPointF(endX, plot.top()), QPointF(endX, plot.bottom()));
-        p.setPen(kEnd);
-        const double endWidth = fm.horizontalAdvance(QStringLiteral("END"));
-        const QRectF endLabel(std::min(endX - endWidth / 2, area.right() - endWidth),
-                              plot.top() - f.lineHeight, endWidth, f.lineHeight);
-        p.drawText(endLabel, Qt::AlignCenter, QStringLiteral("END"));
-
-        // Step numbers over their bands, where there is room for them.
-        p.setPen(kAxis);
-        for (const ChartStep& s : chart.steps) {
-            const double left = f.x(double(s.start));
-            const double width = f.x(double(s.end)) - left;
-            const QString number = QString::number(s.number);
-            const double w = fm.horizontalAdvance(number);
-            const QRectF label(left + (width - w) / 2, plot.top() - f.lineHeight, w, f.lineHeight);
-            if (width < w + 2 || label.intersects(endLabel)) continue;
-            p.drawText(label, Qt::AlignCenter, number);
-        }
+        drawLabel(p, fm, start.x() + 6, start.y() - f.lineHeight / 2 - 2, Align::Left,
+                  chart.startFromPv ? QStringLiteral("PV") : QStringLiteral("SV"));
+        p.setRenderHint(QPainter::Antialiasing, false);
     }
 
     p.setBrush(Qt::NoBrush);
