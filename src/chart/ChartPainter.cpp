@@ -51,15 +51,19 @@ ChartFrame::ChartFrame(const ProgramChart& chart, const QRectF& a, const QFontMe
     lineHeight = fm.height();
     const double margin = std::max(4.0, lineHeight / 2);
 
-    // The level axis: a little room above and below the profile, whole ticks at both ends.
+    // The level axis: whole ticks at both ends, with a little room above and below
+    // the profile, but not across zero for a profile on one side of it.
     const int64_t low = chart.lowestLevel();
     const int64_t high = chart.highestLevel();
     const int64_t spread = std::max<int64_t>(high - low, 10);
-    const int64_t pad = std::max<int64_t>(spread / 12, 1);
-    const double plotHeight = a.height() - 2 * margin - 2.5 * lineHeight;
+    const int64_t pad = std::max<int64_t>(spread / 25, 1);
+    const double plotHeight = a.height() - 2 * margin - 3 * lineHeight;
     levelStep = TickStep(spread + 2 * pad, tickRoom(plotHeight, 1.6 * lineHeight), false);
-    levelLow = floorTo(low - pad, levelStep);
-    levelHigh = ceilTo(high + pad, levelStep);
+    levelLow = floorTo(low, levelStep);
+    if (low - levelLow < pad && !(low >= 0 && levelLow - levelStep < 0)) levelLow -= levelStep;
+    levelHigh = ceilTo(high, levelStep);
+    if (levelHigh - high < pad && !(high <= 0 && levelHigh + levelStep > 0)) levelHigh += levelStep;
+    if (levelHigh == levelLow) levelHigh += levelStep;
 
     double labelWidth = fm.horizontalAdvance(chart.unit);
     for (int64_t v = levelLow; v <= levelHigh; v += levelStep)
@@ -145,6 +149,10 @@ void PaintProgramChart(QPainter& p, const QRectF& area, const ProgramChart& char
     drawLabel(p, fm, plot.left(), plot.top() - 1.5 * f.lineHeight, Align::Left,
               fm.elidedText(chart.caption(), Qt::ElideRight, plot.width()));
 
+    // The frame, under the profile: a level at an end of the axis stays in sight.
+    p.setPen(QPen(kAxis, 1));
+    p.drawRect(plot);
+
     if (chart.steps.empty()) {
         p.setPen(kAxis);
         p.drawText(plot, Qt::AlignCenter,
@@ -212,9 +220,6 @@ void PaintProgramChart(QPainter& p, const QRectF& area, const ProgramChart& char
         p.setRenderHint(QPainter::Antialiasing, false);
     }
 
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kAxis, 1));
-    p.drawRect(plot);
     p.restore();
 }
 

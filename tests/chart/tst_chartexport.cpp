@@ -108,6 +108,8 @@ class TestChartExport : public QObject {
 private Q_SLOTS:
     void profileLiesOnEveryPoint_data();
     void profileLiesOnEveryPoint();
+    void levelAxisHoldsTheProfile_data();
+    void levelAxisHoldsTheProfile();
     void startFromPvIsDashed();
     void hoveredStepShows();
     void formatOfName_data();
@@ -158,6 +160,46 @@ void TestChartExport::profileLiesOnEveryPoint() {
     // Nothing of the profile far below it.
     QVERIFY(!colourAround(painted.image, {plot.left() + 2, plot.bottom() - 2}, kProfileColour, 0) ||
             painted.frame.y(chart.startLevel) > plot.bottom() - 6);
+}
+
+void TestChartExport::levelAxisHoldsTheProfile_data() {
+    QTest::addColumn<Program>("program");
+    Program flat;
+    flat.startCounts = 0;
+    flat.steps = "0/10/10";
+    QTest::newRow("flat at zero") << flat;
+    Program fromZero;
+    fromZero.startCounts = 0;
+    fromZero.steps = "3800/60/60 1200/30/0";
+    QTest::newRow("up from zero") << fromZero;
+    Program below;
+    below.rangeLow = -1999;
+    below.startCounts = -10;
+    below.steps = "-1999/30/30 -500/30/0";
+    QTest::newRow("below zero only") << below;
+    Program across;
+    across.rangeLow = -1999;
+    across.steps = "-1500/30/30 9000/30/0";
+    QTest::newRow("across zero") << across;
+    Program narrow;
+    narrow.startCounts = 1000;
+    narrow.steps = "1003/30/30 1001/30/0";
+    QTest::newRow("a narrow band") << narrow;
+}
+
+// Whole ticks at both ends, the profile within them, never a zero-high axis, and
+// no room added across zero for a profile on one side of it.
+void TestChartExport::levelAxisHoldsTheProfile() {
+    QFETCH(Program, program);
+    const ProgramChart chart = chartOf(program);
+    const ChartFrame f(chart, QRectF(0, 0, 900, 200), QFontMetricsF(ChartFont(13)));
+    QVERIFY(f.levelHigh > f.levelLow);
+    QCOMPARE((f.levelHigh - f.levelLow) % f.levelStep, 0);
+    QCOMPARE(f.levelLow % f.levelStep, 0);
+    QVERIFY(f.levelLow <= chart.lowestLevel() && chart.highestLevel() <= f.levelHigh);
+    if (chart.lowestLevel() >= 0) QVERIFY(f.levelLow >= 0);
+    if (chart.highestLevel() < 0) QVERIFY(f.levelHigh <= 0);
+    QVERIFY(f.timeHigh > chart.endTime);
 }
 
 void TestChartExport::startFromPvIsDashed() {
