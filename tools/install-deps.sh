@@ -3,7 +3,7 @@
 # Does nothing when they are all there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ ccache qt6-base-dev qt6-serialport-dev
+packages=(cmake ninja-build g++ ccache qt6-base-dev qt6-serialport-dev qt6-svg-dev
           libgl-dev clang-format socat xvfb xauth imagemagick poppler-utils fonts-dejavu-core
           desktop-file-utils appstream man-db lintian dpkg-dev file)
 

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "chart/ChartExport.h"
 #include "model/StationList.h"
 
 #include <QCommandLineParser>
@@ -23,7 +24,7 @@ const CommandInfo kCommands[] = {
     {"download", Command::Download, true},  {"fix", Command::Fix, false},
     {"report", Command::Report, false},     {"multi", Command::Multi, true},
     {"show", Command::Show, true},          {"diff", Command::Diff, false, 2},
-    {"export", Command::Export, false, 1},
+    {"export", Command::Export, false, 1},  {"chart", Command::Chart, false, 1},
 };
 
 struct OptionInfo {
@@ -49,7 +50,7 @@ const OptionInfo kOptions[] = {
     {"--no-fix", false, {Command::Download}},
     {"--from", true, {Command::Report}},
     {"--adjust", false, {Command::Report}},
-    {"-o", true, {Command::Report, Command::Export}},
+    {"-o", true, {Command::Report, Command::Export, Command::Chart}},
     {"--stations", true, {Command::Multi}},
     {"--json", false, {Command::Show, Command::Diff, Command::Export}},
     {"--csv", false, {Command::Export}},
@@ -196,6 +197,12 @@ QString readCommandOptions(const QCommandLineParser& parser, CliOptions& o) {
     }
     if (o.command == Command::Export && o.csv == o.json)
         return QStringLiteral("export needs --csv or --json");
+    if (o.command == Command::Chart) {
+        if (!parser.isSet(QStringLiteral("o"))) return QStringLiteral("chart needs -o FILE.svg|png|pdf");
+        if (!chart::ChartFormatOf(o.output))
+            return QStringLiteral("%1 is no chart file name: the name must end in .svg, .png or .pdf")
+                .arg(o.output);
+    }
     if (o.command == Command::Multi) {
         const QString list = parser.value(QStringLiteral("stations"));
         if (!parser.isSet(QStringLiteral("stations")))
@@ -222,6 +229,7 @@ bool CliOptions::needsLine() const {
         return from.isEmpty();
     case Command::Diff:
     case Command::Export:
+    case Command::Chart:
         return sources.contains(kDeviceSource);
     case Command::Show:
     case Command::None:
@@ -295,6 +303,7 @@ QString CliHelpText() {
         "  setkeeper-cli [options] show FILE.wnk [--json]\n"
         "  setkeeper-cli [options] diff LEFT RIGHT [--json]\n"
         "  setkeeper-cli [options] export SOURCE --csv|--json [-o FILE]\n"
+        "  setkeeper-cli [options] chart SOURCE -o FILE.svg|png|pdf\n"
         "  setkeeper-cli --help | --version\n"
         "\n"
         "Commands:\n"
@@ -324,6 +333,9 @@ QString CliHelpText() {
         "              name, page, text, raw, low and high limit of each parameter) or JSON\n"
         "                --csv | --json    the format\n"
         "                -o FILE           write to FILE instead of standard output\n"
+        "  chart       draw the ramp/soak program of a parameter set (FILE.wnk, or device) as a\n"
+        "              picture\n"
+        "                -o FILE.svg|png|pdf  the picture's file; its name's ending chooses the format\n"
         "\n"
         "Options:\n"
         "  --port NAME|PATH        serial port: COM3, ttyUSB0, /dev/pts/4, ...\n"

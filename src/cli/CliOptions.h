@@ -23,9 +23,9 @@ constexpr int kDiffEqual = 0;
 constexpr int kDiffDifferent = 1;
 constexpr int kDiffTrouble = 2; // any error: usage, a file, the line
 
-enum class Command { None, Identify, Upload, Download, Fix, Report, Multi, Show, Diff, Export };
+enum class Command { None, Identify, Upload, Download, Fix, Report, Multi, Show, Diff, Export, Chart };
 
-// The word that names a controller as the source of a parameter set (diff, export).
+// The word that names a controller as the source of a parameter set (diff, export, chart).
 inline const QString kDeviceSource = QStringLiteral("device");
 
 struct CliOptions {
@@ -49,11 +49,11 @@ struct CliOptions {
     bool noFix = false;         // download
     QString from;               // report --from FILE.wnk
     bool adjust = false;        // report --adjust
-    QString output;             // report -o FILE.txt, export -o FILE
+    QString output;             // report -o FILE.txt, export -o FILE, chart -o FILE.svg|png|pdf
     QList<int> stations;        // multi --stations LIST
     bool json = false;          // show, diff, export --json
     bool csv = false;           // export --csv
-    QStringList sources;        // diff LEFT RIGHT, export SOURCE: FILE.wnk or kDeviceSource
+    QStringList sources;        // diff LEFT RIGHT, export SOURCE, chart SOURCE: FILE.wnk or kDeviceSource
 
     // Whether the command talks to a controller (and so needs --port or --simulate).
     bool needsLine() const;

@@ -4,6 +4,7 @@
 #include "app/LinkSettings.h"
 #include "app/MessageFile.h"
 #include "app/StartupSequence.h"
+#include "chart/ChartExport.h"
 #include "comm/Clock.h"
 #include "editor/EditorActions.h"
 #include "editor/ParameterSetForm.h"
@@ -127,6 +128,8 @@ int CliRun::run() {
         return report();
     case Command::Show:
         return show();
+    case Command::Chart:
+        return chart();
     case Command::Multi:
         return multi();
     case Command::Diff:
@@ -328,6 +331,17 @@ int CliRun::show() {
     }
     if (options_.json) out_ << QJsonDocument(rows).toJson(QJsonDocument::Indented);
     out_.flush();
+    return kExitDone;
+}
+
+int CliRun::chart() {
+    SetReadError error = SetReadError::None;
+    const auto set = readSet(options_.sources[0], error);
+    if (!set) return error == SetReadError::Transfer ? kExitCommFailure : kExitUsage;
+    if (!chart::ExportProgramChart(chart::ReadProgramChart(*set->record), options_.output)) {
+        err_ << "setkeeper-cli: cannot write " << options_.output << Qt::endl;
+        return kExitUsage;
+    }
     return kExitDone;
 }
 

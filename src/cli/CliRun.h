@@ -52,6 +52,7 @@ private:
     int fix();
     int report();
     int show();
+    int chart();
     int multi();
     int diff();
     int exportSet();

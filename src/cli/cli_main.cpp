@@ -8,18 +8,32 @@
 #include "model/Version.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const wnk::cli::ParseResult parsed = wnk::cli::ParseCliArguments(args);
+
+    // A chart is painted, and painting text takes the GUI application; it needs
+    // no screen, so the chart is drawn where no display is.
+    std::unique_ptr<QCoreApplication> app;
+    if (parsed.options && parsed.options->command == wnk::cli::Command::Chart && !parsed.options->help &&
+        !parsed.options->version) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("setkeeper-cli"));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const wnk::cli::ParseResult parsed = wnk::cli::ParseCliArguments(app.arguments().mid(1));
     if (!parsed.options) {
         err << "setkeeper-cli: " << parsed.error << Qt::endl;
         return wnk::cli::kExitUsage;

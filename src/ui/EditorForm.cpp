@@ -1,9 +1,11 @@
 #include "ui/EditorForm.h"
 
 #include "app/AppContext.h"
+#include "chart/ProgramChart.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorPopulation.h"
 #include "ui/EditorFormSurface.h"
+#include "ui/ProgramChartView.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <map>
@@ -47,6 +50,7 @@ constexpr int kTimeWidth = 26;
 constexpr int kTimeUnitWidth = 13;
 constexpr int kColumnGap = 5;
 constexpr int kFrameLeft = 7, kFrameTop = 20; // a frame's rows start here inside it
+constexpr int kChartHeight = 200;             // the program chart below the steps
 
 QFont formFont() {
     QFont f;
@@ -312,6 +316,7 @@ void WNK00Form1::build() {
     for (const ControlLayout& c : layout_.controls)
         if (c.array != ControlArray::SSTab1 && c.array != ControlArray::Frame2) createControl(c);
     placeRows();
+    placeChart();
     placeFixed(); // with every tab shown, so that the strip has room for the hidden one
     for (const editor::PageLayout& p : layout_.pages)
         if (p.hiddenAtStart) tabs_->setTabVisible(p.index, false);
@@ -409,6 +414,19 @@ void WNK00Form1::placeRows() {
             box->setMinimumSize(grid.size());
         }
     }
+}
+
+void WNK00Form1::placeChart() {
+    // Below the rows of the page that holds the program's steps, across the page.
+    const RowLayout* firstStep = layout_.findRow(chart::StepSetValueCode(1));
+    if (!firstStep || firstStep->page < 0) return;
+    QWidget* page = pages_[static_cast<std::size_t>(firstStep->page)];
+    const QSize rows = page->minimumSize();
+    page->setMinimumSize(rows.width(), rows.height() + kChartHeight);
+    chart_ = new ProgramChartView(app_, page);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(kMargin, rows.height(), kMargin, kMargin);
+    box->addWidget(chart_);
 }
 
 void WNK00Form1::placeFixed() {
@@ -549,6 +567,10 @@ void WNK00Form1::closeEvent(QCloseEvent* e) {
             if (queryUnload_) queryUnload_(this);
         }))
         e->ignore();
+}
+
+void WNK00Form1::valuesShown() {
+    if (chart_) chart_->valuesChanged();
 }
 
 void WNK00Form1::activateEditor() {

@@ -32,6 +32,8 @@ class AppContext;
 
 namespace wnk::ui {
 
+class ProgramChartView;
+
 class WNK00Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,8 @@ public:
     QWidget* widget(editor::ControlRef c) const { return widget(c.array, c.index); }
     std::optional<editor::ControlRef> controlOf(const QObject* widget) const;
     QTabWidget* tabs() const { return tabs_; }
+    // The program chart below the steps of the PrG page; null without that page.
+    ProgramChartView* programChart() const { return chart_; }
 
     // The main window's Form1Tag_QueryUnload, called when the close box is used.
     void setQueryUnload(std::function<void(QWidget*)> hook) { queryUnload_ = std::move(hook); }
@@ -79,6 +83,7 @@ private:
     void createControl(const editor::ControlLayout& c);
     QWidget* containerOf(const editor::ControlLayout& c) const;
     void placeRows();
+    void placeChart();
     void placeFixed();
     void chainTabOrder();
     void installFilters();
@@ -93,12 +98,15 @@ private:
     void optionClicked(editor::ControlRef c);
     void labelClicked(int row);
     bool acceptsEvents() const { return busy_ == 0 && isVisible(); }
+    // The core wrote a value into a control: what follows the values follows.
+    void valuesShown();
 
     AppContext& app_;
     std::unique_ptr<Surface> surface_;
     const editor::EditorLayout& layout_;
 
     QTabWidget* tabs_ = nullptr;
+    ProgramChartView* chart_ = nullptr;
     std::vector<QWidget*> pages_;
     std::array<std::vector<QWidget*>, editor::kControlArrayCount> widgets_;
     QHash<const QObject*, editor::ControlRef> refs_;

@@ -152,6 +152,7 @@ QString WNK00Form1::Surface::text(ControlRef c) const {
 void WNK00Form1::Surface::setText(ControlRef c, const QString& text) {
     QWidget* w = at(c);
     if (!w) return;
+    form_.valuesShown();
     switch (c.array) {
     case ControlArray::Text1:
     case ControlArray::TimeH:
@@ -211,6 +212,7 @@ int WNK00Form1::Surface::listIndex(ControlRef c) const {
 bool WNK00Form1::Surface::setListIndex(ControlRef c, int index) {
     auto* box = qobject_cast<QComboBox*>(at(c));
     if (!box || index < -1 || index >= box->count()) return false;
+    form_.valuesShown();
     if (box->currentIndex() != index) {
         const QSignalBlocker quiet(box);
         box->setCurrentIndex(index);
@@ -237,7 +239,9 @@ bool WNK00Form1::Surface::isChecked(ControlRef c) const {
 
 void WNK00Form1::Surface::setChecked(ControlRef c, bool checked) {
     auto* b = qobject_cast<QRadioButton*>(at(c));
-    if (!b || b->isChecked() == checked) return;
+    if (!b) return;
+    form_.valuesShown();
+    if (b->isChecked() == checked) return;
     const QSignalBlocker quiet(b);
     if (checked) {
         b->setChecked(true); // the pair is exclusive: its partner clears

@@ -146,6 +146,8 @@ void MainWindow::buildMenus() {
             &QAction::triggered, this, &MainWindow::commandCompare);
     connect(addMenuItem(file, QStringLiteral("mnuFileExport"), QStringLiteral("E&xport...")),
             &QAction::triggered, this, &MainWindow::commandExport);
+    connect(addMenuItem(file, QStringLiteral("mnuFileChart"), QStringLiteral("Export Program &Chart...")),
+            &QAction::triggered, this, &MainWindow::commandExportChart);
     auto* bar2 = file->addSeparator();
     bar2->setObjectName(QStringLiteral("mnuFileBar2"));
     addMenuItem(file, QStringLiteral("mnuFileMRU"), QString())->setVisible(false);
@@ -792,6 +794,19 @@ void MainWindow::printImage(QMdiSubWindow* child, QPrinter& printer) {
     if (size.width() > page.width() || size.height() > page.height()) size.scale(page, Qt::KeepAspectRatio);
     painter.drawPixmap(QRectF(QPointF(0, 0), size), image, QRectF(image.rect()));
     painter.end();
+}
+
+void MainWindow::commandExportChart() {
+    if (QWidget* form = activeForm()) parts_.commitActiveEdit(form);
+    parts_.exportChart();
+}
+
+void MainWindow::commandPrintChart() {
+    if (QWidget* form = activeForm()) parts_.commitActiveEdit(form);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!printDialog_(printer)) return;
+    parts_.printChart(printer);
 }
 
 void MainWindow::commandAbout() {

@@ -75,6 +75,10 @@ public:
     void commandPrint(bool fromToolbar);
     void commandAbout();
     void commandExit();
+    // The program chart of the current station: into a file (File menu and the
+    // chart's context menu), or printed on its own page (the context menu).
+    void commandExportChart();
+    void commandPrintChart();
     void toolbarClicked(const QString& key);
     // File > Compare... and File > Export... (and the Compare button): once the
     // definitions are loaded.

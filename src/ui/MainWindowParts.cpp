@@ -1,6 +1,7 @@
 #include "ui/MainWindowParts.h"
 
 #include "app/AppContext.h"
+#include "chart/ChartExport.h"
 #include "comm/Progress.h"
 #include "editor/EditorActions.h"
 #include "editor/ParameterSetForm.h"
@@ -10,6 +11,7 @@
 #include "ui/EditorForm.h"
 #include "ui/MainWindow.h"
 #include "ui/MultiDownloadForm.h"
+#include "ui/ProgramChartView.h"
 #include "ui/ProgressWindow.h"
 #include "ui/ReportPrint.h"
 #include "ui/frmDocument.h"
@@ -23,6 +25,8 @@ namespace wnk::ui {
 
 namespace {
 
+const QString kChartFilter = QStringLiteral("SVG drawing (*.svg);;PNG picture (*.png);;PDF document (*.pdf)");
+
 editor::EditorSurface* SurfaceOf(QWidget* form) {
     auto* editor = qobject_cast<WNK00Form1*>(form);
     return editor ? &editor->surface() : nullptr;
@@ -34,6 +38,10 @@ QWidget* MainWindowParts::createEditor(MainWindow& main) {
     main_ = &main;
     auto* form = new WNK00Form1(app_);
     form->setQueryUnload([&main](QWidget* w) { main.Form1Tag_QueryUnload(w); });
+    if (ProgramChartView* chart = form->programChart()) {
+        QObject::connect(chart, &ProgramChartView::exportRequested, &main, &MainWindow::commandExportChart);
+        QObject::connect(chart, &ProgramChartView::printRequested, &main, &MainWindow::commandPrintChart);
+    }
     return form;
 }
 
@@ -74,9 +82,17 @@ QString MainWindowParts::askFileName(const FileNameRequest& request) {
     QFileDialog dialog(main_, QString(), folder, request.filter);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // A name typed without an extension becomes a parameter file name; any other
-    // extension stays as typed (and is not written).
-    dialog.setDefaultSuffix(QStringLiteral("wnk"));
+    if (request.filter == kChartFilter) {
+        // A chart's name typed without an extension takes the chosen format's.
+        dialog.setDefaultSuffix(QStringLiteral("svg"));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(filter.section(QStringLiteral("*."), 1).section(QLatin1Char(')'), 0, 0));
+        });
+    } else {
+        // A name typed without an extension becomes a parameter file name; any
+        // other extension stays as typed (and is not written).
+        dialog.setDefaultSuffix(QStringLiteral("wnk"));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
@@ -91,7 +107,27 @@ void MainWindowParts::saveReport(QWidget* report) {
 }
 void MainWindowParts::printReport(QWidget* report, QPrinter& printer) {
     // A failing printer is skipped, as every printing step of the Print command.
-    if (auto* document = qobject_cast<frmDocument*>(report)) PrintReportText(printer, document->reportText());
+    if (auto* document = qobject_cast<frmDocument*>(report))
+        PrintReportAndChart(printer, document->reportText(), chart::ReadProgramChart(app_.current()));
+}
+
+void MainWindowParts::exportChart() {
+    const QString path = askFileName(FileNameRequest{true, kChartFilter});
+    if (path.isEmpty()) return;
+    if (!chart::ChartFormatOf(path)) {
+        app_.showText(
+            QStringLiteral("%1 is no chart file: the name must end in .svg, .png or .pdf.").arg(path),
+            Buttons::Ok, Icon::Exclamation);
+        return;
+    }
+    if (!chart::ExportProgramChart(chart::ReadProgramChart(app_.current()), path))
+        app_.showText(QStringLiteral("The chart could not be written to %1.").arg(path), Buttons::Ok,
+                      Icon::Exclamation);
+}
+
+void MainWindowParts::printChart(QPrinter& printer) {
+    // A failing printer is skipped, as every printing step of the Print command.
+    PrintProgramChart(printer, chart::ReadProgramChart(app_.current()));
 }
 
 void MainWindowParts::upload(QWidget* editor) {

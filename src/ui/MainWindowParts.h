@@ -52,7 +52,15 @@ public:
     // it did not go through.
     QString takeFileDone() { return std::exchange(fileDone_, QString()); }
     virtual void saveReport(QWidget* report);
+    // The report's text, then the current station's program chart on a page of
+    // its own when the program has a step.
     virtual void printReport(QWidget* report, QPrinter& printer);
+
+    // The current station's program chart into a file the user names (.svg,
+    // .png or .pdf); a name of no chart format or a failed write is said.
+    virtual void exportChart();
+    // The current station's program chart on one page.
+    virtual void printChart(QPrinter& printer);
 
     virtual void upload(QWidget* editor);
     // The Download command (DownloadCommand): the limit reports of station

@@ -1,5 +1,7 @@
 #include "ui/ReportPrint.h"
 
+#include "chart/ChartPainter.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -38,18 +40,9 @@ QStringList ReportLines(const QString& text) {
     return lines;
 }
 
-} // namespace
-
-QFont ReportFont() {
-    QFont font(QStringLiteral("Courier"), kReportPointSize);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
-
-bool PrintReportText(QPrinter& printer, const QString& text) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
+// Lines of text from the top of the page, a new page whenever one is full.
+bool paintReportText(QPainter& painter, QPrinter& printer, const QString& text) {
+    painter.save();
     painter.setFont(ReportFont());
     const QFontMetricsF fm(painter.font(), &printer);
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
@@ -67,7 +60,55 @@ bool PrintReportText(QPrinter& printer, const QString& text) {
         }
         if (!lines[i].isEmpty()) painter.drawText(QPointF(0, row * step + fm.ascent()), lines[i]);
     }
+    painter.restore();
+    return ok;
+}
+
+// The chart across the page, as high as half its width, in the chart's font at
+// the size it has on screen.
+void paintChartPage(QPainter& painter, QPrinter& printer, const chart::ProgramChart& chart) {
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const qreal scale = printer.resolution() / 96.0;
+    painter.save();
+    painter.scale(scale, scale);
+    painter.setFont(chart::ChartFont(13));
+    const QSizeF size(page.width() / scale, std::min(page.height(), page.width() / 2) / scale);
+    chart::PaintProgramChart(painter, QRectF(QPointF(0, 0), size), chart);
+    painter.restore();
+}
+
+} // namespace
+
+QFont ReportFont() {
+    QFont font(QStringLiteral("Courier"), kReportPointSize);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+bool PrintReportText(QPrinter& printer, const QString& text) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const bool ok = paintReportText(painter, printer, text);
     return painter.end() && ok;
+}
+
+bool PrintReportAndChart(QPrinter& printer, const QString& text, const chart::ProgramChart& chart) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    bool ok = paintReportText(painter, printer, text);
+    if (ok && !chart.steps.empty()) {
+        ok = printer.newPage();
+        if (ok) paintChartPage(painter, printer, chart);
+    }
+    return painter.end() && ok;
+}
+
+bool PrintProgramChart(QPrinter& printer, const chart::ProgramChart& chart) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    paintChartPage(painter, printer, chart);
+    return painter.end();
 }
 
 void PresetReportPrinter(QPrinter& printer) {

@@ -177,6 +177,32 @@ LimitResult LimitTo(int32_t x, int32_t high, int32_t low) {
     return {high, kLimitedHigh};
 }
 
+std::optional<int64_t> ParamCounts(const StationRecord& s, int index) {
+    if (!IsParamIndex(s, index)) return std::nullopt;
+    return ParamCounts(s, index, s.Params[static_cast<std::size_t>(index)].Value);
+}
+
+std::optional<int64_t> ParamCounts(const StationRecord& s, int index, int32_t value) {
+    if (!IsParamIndex(s, index)) return std::nullopt;
+    const ParamRecord& p = s.Params[static_cast<std::size_t>(index)];
+    const int64_t v = value;
+    const int64_t span = inputSpan(s);
+    switch (p.DataType) {
+    case kSpanValue:
+        return Rescale(v, kSpanUnits, 0, span, s.KeyRangeLow);
+    case kSpanDeviation:
+        return LimitDeviation(Rescale(v, kSpanUnits, 0, span, 0), deviationMode(p), v, kSpanUnits, span);
+    case kAlarmSetPoint: {
+        const int64_t low = IsDeviationSetPoint(s, p.Name.view()) ? 0 : s.KeyRangeLow;
+        return Rescale(v, kSpanUnits, 0, span, low);
+    }
+    case kCountValue:
+        return v;
+    default:
+        return std::nullopt;
+    }
+}
+
 QString FormatParamValue(const StationRecord& s, int index) {
     if (!IsParamIndex(s, index)) return {};
     return FormatParamValue(s, index, s.Params[static_cast<std::size_t>(index)].Value);
@@ -186,16 +212,13 @@ QString FormatParamValue(const StationRecord& s, int index, int32_t value) {
     if (!IsParamIndex(s, index)) return {};
     const ParamRecord& p = s.Params[static_cast<std::size_t>(index)];
     const int64_t v = value;
-    const int32_t d = s.KeyDecimalPoint;
-    const int64_t span = inputSpan(s);
 
     switch (p.DataType) {
     case kSpanValue:
-        return FormatByDecimalPoint(Rescale(v, kSpanUnits, 0, span, s.KeyRangeLow), d);
-    case kSpanDeviation: {
-        const int32_t r = Rescale(v, kSpanUnits, 0, span, 0);
-        return FormatByDecimalPoint(LimitDeviation(r, deviationMode(p), v, kSpanUnits, span), d);
-    }
+    case kSpanDeviation:
+    case kAlarmSetPoint:
+    case kCountValue:
+        return FormatByDecimalPoint(*ParamCounts(s, index, value), s.KeyDecimalPoint);
     case kScaledNumber:
         switch (p.DisplayKind) {
         case 1:
@@ -213,15 +236,9 @@ QString FormatParamValue(const StationRecord& s, int index, int32_t value) {
         return EnumText(p.DisplayKind, value);
     case kTimeValue:
         return FormatByDecimalPoint(FloorDiv(v, 60) * 100 + floorMod(v, 60), 2);
-    case kAlarmSetPoint: {
-        const int64_t low = IsDeviationSetPoint(s, p.Name.view()) ? 0 : s.KeyRangeLow;
-        return FormatByDecimalPoint(Rescale(v, kSpanUnits, 0, span, low), d);
-    }
     case kHexWord:
         return (QStringLiteral("0000") + QString::number(static_cast<uint32_t>(value), 16).toUpper())
             .right(4);
-    case kCountValue:
-        return FormatByDecimalPoint(v, d);
     case kBitFlags: {
         QStringList bits;
         for (int bit = 3; bit >= 0; --bit) bits << QString::number((value >> bit) & 1);

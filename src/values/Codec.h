@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace wnk {
@@ -41,6 +42,13 @@ bool IsDeviationSetPoint(const StationRecord& station, std::string_view name);
 
 // Limits x to low..high (low tested first).
 LimitResult LimitTo(int32_t x, int32_t high, int32_t low);
+
+// The engineering value of parameter index in counts (value x 10^KeyDecimalPoint),
+// the number FormatParamValue shows, for the kinds that hold one: span values and
+// deviations, alarm set points and counts. Nothing for any other kind or index.
+std::optional<int64_t> ParamCounts(const StationRecord& station, int index);
+// The same for any raw value of that parameter.
+std::optional<int64_t> ParamCounts(const StationRecord& station, int index, int32_t value);
 
 // Display text of the Value of parameter index of the station, in the station's
 // own key settings; empty for an index outside the table.

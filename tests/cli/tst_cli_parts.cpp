@@ -70,6 +70,11 @@ void TestCliParts::accepted_data() {
                                  << int(Command::Upload) << "timing=fast";
     QTest::newRow("classic timing by default")
         << QStringList{"--simulate", "upload", "a.wnk"} << int(Command::Upload) << "timing=classic";
+    QTest::newRow("chart of a file needs no port")
+        << QStringList{"chart", "set.wnk", "-o", "p.SVG"} << int(Command::Chart) << "sources=set.wnk";
+    QTest::newRow("chart of the controller")
+        << QStringList{"chart", "device", "-o", "p.pdf", "--port", "COM2"} << int(Command::Chart)
+        << "sources=device";
     QTest::newRow("help wins over everything")
         << QStringList{"bogus", "--help"} << int(Command::None) << "help=1";
 }
@@ -161,11 +166,22 @@ void TestCliParts::refused_data() {
     QTest::newRow("diff of the controller needs a port")
         << QStringList{"diff", "device", "a.wnk"} << "--port";
     QTest::newRow("-o on diff") << QStringList{"diff", "a.wnk", "b.wnk", "-o", "d.txt"}
-                                << "belongs to the report and export commands";
+                                << "belongs to the report, export and chart commands";
     QTest::newRow("export without a format") << QStringList{"export", "a.wnk"} << "--csv or --json";
     QTest::newRow("export in both formats")
         << QStringList{"export", "a.wnk", "--csv", "--json"} << "--csv or --json";
     QTest::newRow("export of nothing") << QStringList{"export", "--csv"} << "export needs a SOURCE";
+    QTest::newRow("chart without a source") << QStringList{"chart", "-o", "p.svg"} << "chart needs a SOURCE";
+    QTest::newRow("chart of a .txt") << QStringList{"chart", "set.txt", "-o", "p.svg"}
+                                     << "set.txt is no parameter set";
+    QTest::newRow("chart without -o") << QStringList{"chart", "set.wnk"} << "chart needs -o";
+    QTest::newRow("chart to a text file")
+        << QStringList{"chart", "set.wnk", "-o", "p.txt"} << "must end in .svg, .png or .pdf";
+    QTest::newRow("chart of the controller needs a port")
+        << QStringList{"chart", "device", "-o", "p.png"} << "--port";
+    QTest::newRow("-o on show") << QStringList{"show", "a.wnk", "-o", "p.png"} << "option -o belongs to";
+    QTest::newRow("a report option on chart")
+        << QStringList{"chart", "a.wnk", "-o", "p.png", "--adjust"} << "belongs to the report command";
     QTest::newRow("-o twice") << QStringList{"report", "--from", "a.wnk", "-o", "a.txt", "-o", "b.txt"}
                               << "option -o is given twice";
 }
@@ -223,13 +239,14 @@ void TestCliParts::helpListsEveryCommandAndOption() {
           "setkeeper-cli [options] multi FILE.wnk --stations LIST\n",
           "setkeeper-cli [options] show FILE.wnk [--json]\n", "setkeeper-cli --help | --version\n",
           "setkeeper-cli [options] diff LEFT RIGHT [--json]\n",
-          "setkeeper-cli [options] export SOURCE --csv|--json [-o FILE]\n"})
+          "setkeeper-cli [options] export SOURCE --csv|--json [-o FILE]\n",
+          "setkeeper-cli [options] chart SOURCE -o FILE.svg|png|pdf\n"})
         QVERIFY2(help.contains(QLatin1String(usage)), usage);
     for (const char* option :
          {"--port NAME|PATH", "--simulate", "--protocol modbus|own", "--baud 9600|19200|38400",
           "--parity N|E|O", "--station N", "--data-dir DIR", "--verbose", "--timing classic|fast",
           "--accept-limited", "--no-fix", "--from FILE.wnk", "--adjust", "-o FILE.txt", "--stations LIST",
-          "--json", "--csv | --json", "-o FILE "})
+          "--json", "--csv | --json", "-o FILE ", "-o FILE.svg|png|pdf"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // Every option the help names is one the parser takes.
     QVERIFY(ParseCliArguments({"identify", "--port", "x", "--protocol", "own", "--baud", "19200", "--parity",

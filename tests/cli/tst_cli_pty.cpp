@@ -127,6 +127,13 @@ QByteArray withRecord(QByteArray file, const QByteArray& code, const QByteArray&
     return file;
 }
 
+// The description an SVG chart carries: the program's one-line caption.
+QString svgDescription(const QByteArray& svg) {
+    const QRegularExpressionMatch m =
+        QRegularExpression("<desc>([^<]*)</desc>").match(QString::fromUtf8(svg));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 // The frames a --verbose run sent.
 QStringList sentFrames(const CliResult& r) {
     QStringList out;
@@ -157,6 +164,7 @@ private Q_SLOTS:
     void fix();
     void report();
     void showAndReportWithoutPort();
+    void chartOfFileAndController();
     void multiWithSilentStation();
     void multiStoreNotSeenFinished();
     void lateAnswersInTurn_data();
@@ -485,6 +493,45 @@ void TestCliPty::showAndReportWithoutPort() {
     QCOMPARE(rows.at(0).toObject().keys(), (QStringList{"code", "index", "name", "raw", "text"}));
 }
 
+void TestCliPty::chartOfFileAndController() {
+    // Two steps of a program; what the file does not name keeps the definitions' values.
+    const QString file = QDir(work_).filePath("program.wnk");
+    QVERIFY(writeFile(file, "\"FNSV\",\"25.0\"\r\n\"SV=1\",\"150.0\"\r\n\"TM1R\",\"0\"\r\n\"TM1R\",\"30\"\r\n"
+                            "\"TM1S\",\"1\"\r\n\"TM1S\",\"0\"\r\n\"SV=2\",\"80.0\"\r\n\"TM2R\",\"1\"\r\n"
+                            "\"TM2R\",\"0\"\r\n\"TM2S\",\"0\"\r\n\"TM2S\",\"15\"\r\n"));
+    const QString caption = "Pattern 0, 2 steps, 2:45 h:mm, start from SV 25.0 \u00b0C, end: rES";
+
+    const QString svg = QDir(work_).filePath("file.svg");
+    CliResult r = RunCli({"--data-dir", test::dataDir(), "chart", file, "-o", svg}, work_);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(svgDescription(readFile(svg)), caption);
+
+    // The same program in a controller, drawn from there.
+    test::SimProcess sim({"--stations", "1"});
+    QVERIFY(!sim.device().isEmpty());
+    const QStringList line{"--data-dir", test::dataDir(), "--port", sim.device()};
+    r = RunCli(line + QStringList{"download", file, "--no-fix"}, work_);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    const QString fromDevice = QDir(work_).filePath("device.svg");
+    r = RunCli(line + QStringList{"chart", "device", "-o", fromDevice}, work_);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QCOMPARE(svgDescription(readFile(fromDevice)), caption);
+    const QString png = QDir(work_).filePath("device.PNG");
+    r = RunCli(line + QStringList{"chart", "device", "-o", png}, work_);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QVERIFY(readFile(png).startsWith("\x89PNG\r\n"));
+
+    // A file that cannot be read, a picture that cannot be written.
+    r = RunCli({"--data-dir", test::dataDir(), "chart", "missing.wnk", "-o", svg}, work_);
+    QCOMPARE(r.exitCode, 2);
+    r = RunCli(
+        {"--data-dir", test::dataDir(), "chart", file, "-o", QDir(work_).filePath("no/such/folder.pdf")},
+        work_);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.errText().contains("cannot write"), qPrintable(r.errText()));
+}
+
 void TestCliPty::multiWithSilentStation() {
     test::SimProcess sim({"--stations", "1-3", "--silent", "2"});
     QVERIFY(!sim.device().isEmpty());
@@ -765,9 +812,9 @@ void TestCliPty::missingPort() {
 void TestCliPty::help() {
     const CliResult r = RunCli({"--help"}, work_);
     QCOMPARE(r.exitCode, 0);
-    for (const char* usage :
-         {"] identify\n", "] upload FILE.wnk\n", "] download FILE.wnk", "] fix\n", "] report",
-          "] multi FILE.wnk --stations LIST\n", "] show FILE.wnk", "--help | --version"})
+    for (const char* usage : {"] identify\n", "] upload FILE.wnk\n", "] download FILE.wnk", "] fix\n",
+                              "] report", "] multi FILE.wnk --stations LIST\n", "] show FILE.wnk",
+                              "] chart FILE.wnk|device -o", "--help | --version"})
         QVERIFY2(r.outText().contains(QLatin1String(usage)), usage);
     for (const char* option :
          {"--port", "--simulate", "--protocol", "--baud", "--parity", "--station", "--data-dir", "--verbose",

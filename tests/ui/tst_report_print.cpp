@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "chart/ProgramChart.h"
 #include "files/DefinitionFile.h"
 #include "report/Report.h"
 #include "ui/ReportPrint.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -73,6 +75,8 @@ private Q_SLOTS:
     void pdfHoldsTheText();
     void longReportTakesSeveralPages();
     void shippedReport();
+    void chartFollowsTheReport_data();
+    void chartFollowsTheReport();
 };
 
 void TestReportPrint::initTestCase() {
@@ -155,6 +159,44 @@ void TestReportPrint::shippedReport() {
     printed.removeAll(QString());
     expected.removeAll(QString());
     QCOMPARE(printed, expected);
+}
+
+void TestReportPrint::chartFollowsTheReport_data() {
+    QTest::addColumn<int>("ramp"); // of step 1
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("a program, a short report") << 30 << 3 << 2;
+    QTest::newRow("a program, a long report") << 30 << 150 << 4;
+    QTest::newRow("no program: the report alone") << 0 << 3 << 1;
+}
+
+// The chart on a page of its own after the report's last page, when there is a
+// program to draw.
+void TestReportPrint::chartFollowsTheReport() {
+    QFETCH(int, ramp);
+    QFETCH(int, lines);
+    QFETCH(int, pages);
+    test::Fixture f;
+    QVERIFY(f.loadShippedDefinitions());
+    auto& s = f.app.current();
+    s.Params[static_cast<std::size_t>(FindParamByCode(s, "TM1R"))].Value = ramp;
+    const chart::ProgramChart program = chart::ReadProgramChart(s);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin), QPageLayout::Point);
+    const QString text = ManyLines(lines);
+    QVERIFY(PrintReportAndChart(printer, text, program));
+    const QStringList printed = PdfPages(pdf);
+    QCOMPARE(printed.size(), pages);
+    QStringList reportLines;
+    for (int i = 0; i < (ramp > 0 ? pages - 1 : pages); ++i)
+        reportLines += Normalised(printed[i].split(u'\n'));
+    QCOMPARE(reportLines, Normalised(text.split(QStringLiteral("\r\n"))));
+    QCOMPARE(printed.last().contains(program.caption()), ramp > 0);
 }
 
 QTEST_MAIN(TestReportPrint)

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void clampToLimits();
     void format_data();
     void format();
+    void counts_data();
+    void counts();
     void parse_data();
     void parse();
     void svValueStoredWhileEditing_data();
@@ -449,6 +451,46 @@ void TestCodec::format() {
     test::Fixture f;
     setUp(f, c);
     QCOMPARE(FormatParamValue(f.app.current(), 1), expected);
+}
+
+// The number behind a shown engineering value, for those who draw it.
+void TestCodec::counts_data() {
+    QTest::addColumn<Case>("c");
+    QTest::addColumn<qint64>("expected"); // -99999: no counts
+    const auto row = [](const char* tag, Case c, int value, qint64 expected) {
+        c.value = value;
+        QTest::newRow(tag) << c << expected;
+    };
+    row("0: range bottom", withType(0), 0, -1999);
+    row("0: middle", withType(0), 5000, 4000);
+    Case pvof = withType(1);
+    pvof.code = "PVOF";
+    pvof.dp = 0;
+    pvof.rangeLow = 0;
+    pvof.rangeHigh = 1000;
+    row("1 PVOF: within a tenth of span", pvof, 999, 100);
+    row("1: a deviation from zero, not from the range bottom", withType(1), 1000, 1200);
+    Case deviation = withType(7);
+    deviation.name = "ALM_H_SP"; // alarm 1, type 7: a deviation
+    row("7: deviation set point", deviation, 1000, 1200);
+    Case absolute = withType(7);
+    absolute.name = "ALM_L_SP"; // alarm 2, type 0: absolute
+    row("7: absolute set point", absolute, 1000, -799);
+    row("9: counts as stored", withType(9), -1234, -1234);
+    row("5: a time has none", withType(5), 90, -99999);
+    row("3: a list entry has none", withType(3, 0), 1, -99999);
+    row("6: a plain number has none", withType(6), 7, -99999);
+}
+
+void TestCodec::counts() {
+    QFETCH(Case, c);
+    QFETCH(qint64, expected);
+    test::Fixture f;
+    setUp(f, c);
+    const std::optional<int64_t> counts = ParamCounts(f.app.current(), 1);
+    QCOMPARE(counts.value_or(-99999), expected);
+    QCOMPARE(ParamCounts(f.app.current(), 2), std::nullopt); // beyond LastIndex
+    if (counts) QCOMPARE(FormatByDecimalPoint(*counts, c.dp), FormatParamValue(f.app.current(), 1));
 }
 
 void TestCodec::parse_data() {
