@@ -82,6 +82,9 @@ MainWindow::MainWindow(AppContext& app, SerialPort& port, MainWindowParts& parts
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("mdiArea"));
     mdi_->setBackground(QColor(0x5a, 0x6b, 0x7e));
+    // A window smaller than the editor scrolls to it rather than clipping it.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
         if (child) activeChild_ = child;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void startTimersAndLine();
     void fastTransfersChoice();
     void keyboardReachesEveryCommand();
+    void smallWindowScrollsToTheEditor();
     void notConnected_data();
     void notConnected();
     void modes_data();
@@ -265,6 +267,22 @@ void TestMainWindow::keyboardReachesEveryCommand() {
     u->action("mnuControlMenu")->trigger();
     QCOMPARE(u->parts.calls, (QStringList{"close"}));
     QVERIFY(u->main->editorForm()->parentWidget()->isHidden());
+}
+
+// A main window smaller than the editor shows scroll bars; the editor keeps its size.
+void TestMainWindow::smallWindowScrollsToTheEditor() {
+    u->connect();
+    QWidget* editor = u->main->editorForm();
+    QVERIFY(editor && !editor->parentWidget()->isHidden());
+    const QSize editorSize = editor->parentWidget()->size();
+    u->main->resize(700, 450);
+    QCoreApplication::processEvents();
+    QMdiArea* area = u->main->mdiArea();
+    QVERIFY(area->viewport()->width() < editorSize.width());
+    QVERIFY(area->horizontalScrollBar()->isVisible());
+    QVERIFY(area->verticalScrollBar()->isVisible());
+    QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(editor->parentWidget()->size(), editorSize);
 }
 
 void TestMainWindow::notConnected_data() {
