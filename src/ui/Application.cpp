@@ -7,7 +7,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
-#include "comm/QtSerialPort.h"
+#include "comm/DevicePort.h"
 #include "files/DataFolder.h"
 #include "model/Version.h"
 #include "sim/BuiltInLine.h"
@@ -197,7 +197,7 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     sim::SimulatedLine line(app.settings.ModbusMode ? sim::Protocol::Modbus : sim::Protocol::Own);
     SeedBuiltInLine(line, app.settings.AppDir);
     sim::SimulatedPort simulatedPort(line, clock);
-    QtSerialPort realPort;
+    DevicePort realPort;
     RoutedPort port(simulatedPort, kBuiltInPortName, realPort);
     app.settings.PortName = options.port.isEmpty() ? kBuiltInPortName : options.port;
 
