@@ -7,11 +7,13 @@
 #include "app/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
+#include "comm/CommLog.h"
 #include "comm/DevicePort.h"
 #include "files/DataFolder.h"
 #include "model/Version.h"
 #include "sim/BuiltInLine.h"
 #include "sim/SimulatedLine.h"
+#include "ui/CommLogWindow.h"
 #include "ui/ConnectionDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowParts.h"
@@ -198,7 +200,10 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     SeedBuiltInLine(line, app.settings.AppDir);
     sim::SimulatedPort simulatedPort(line, clock);
     DevicePort realPort;
-    RoutedPort port(simulatedPort, kBuiltInPortName, realPort);
+    RoutedPort routedPort(simulatedPort, kBuiltInPortName, realPort);
+    // Every frame through the port, for View > Communication log.
+    CommLog commLog;
+    CommLogPort port(routedPort, clock, commLog, app.settings.ModbusMode);
     app.settings.PortName = options.port.isEmpty() ? kBuiltInPortName : options.port;
 
     ProgressWindow progress(app);
@@ -209,6 +214,8 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     MainWindow window(app, port, parts, progress, tick, tick);
     boxes.setMainWindow(&window);
     window.addPortChoice(kBuiltInPortName, QStringLiteral("&Simulated line"));
+    window.addViewDock(new CommLogWindow(commLog, &window), QStringLiteral("mnuViewCommLog"),
+                       QStringLiteral("&Communication log"));
     if (autoStart) autoStart->setMainWindow(&window);
     QObject::connect(&window, &MainWindow::closed, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);
     window.start();

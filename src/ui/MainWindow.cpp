@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
@@ -165,6 +166,7 @@ void MainWindow::buildMenus() {
     viewStatus->setChecked(true);
     connect(viewStatus, &QAction::triggered, this,
             [this](bool checked) { statusBar()->setVisible(checked); });
+    viewMenu_ = view;
 
     buildCommMenu(addSubMenu(nullptr, QStringLiteral("mnuCom"), QStringLiteral("&Comm")));
 
@@ -748,6 +750,15 @@ void MainWindow::toolbarClicked(const QString& key) {
 }
 
 // ---------------------------------------------------------------- ports
+
+void MainWindow::addViewDock(QDockWidget* dock, const QString& itemName, const QString& caption) {
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    dock->hide();
+    QAction* item = dock->toggleViewAction();
+    item->setObjectName(itemName);
+    item->setText(caption);
+    viewMenu_->addAction(item);
+}
 
 void MainWindow::addPortChoice(const QString& name, const QString& caption) {
     for (QAction* a : portGroup_->actions())

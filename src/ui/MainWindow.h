@@ -21,6 +21,8 @@ class QPrinter;
 class QToolBar;
 class QToolButton;
 
+class QDockWidget;
+
 namespace wnk {
 class SerialPort;
 class Timer;
@@ -108,6 +110,8 @@ public:
     void setPortPrompt(std::function<QString(const QString&)> prompt) { portPrompt_ = std::move(prompt); }
     // An extra port entry (the simulated line), checked when it is the port in use.
     void addPortChoice(const QString& name, const QString& caption);
+    // A dock window at the bottom, hidden, shown and hidden by a View menu item.
+    void addViewDock(QDockWidget* dock, const QString& itemName, const QString& caption);
 
     const MainWindowState& state() const { return state_; }
     Timer& modbusTimer() { return *modTimer_; }
@@ -176,6 +180,7 @@ private:
     QLabel* linePanel_ = nullptr;
     QLabel* timePanel_ = nullptr;
     QMenu* portMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
     QActionGroup* portGroup_ = nullptr;
     QAction* systemPortsMark_ = nullptr; // system ports go before this separator
     QList<QAction*> systemPortActions_;

@@ -273,7 +273,7 @@ void TestCliParts::frameLogLine() {
 
 // Input thrown away unread, before a request or while the line falls silent
 // after a failed attempt, is noted as discarded, never logged as a received
-// frame; an exception answer's code is named.
+// frame; a time-out and each retry are noted; an exception answer's code is named.
 void TestCliParts::frameLogNotesDiscardsAndExceptions() {
     VirtualClock clock;
     sim::SimulatedLine line;
@@ -306,19 +306,27 @@ void TestCliParts::frameLogNotesDiscardsAndExceptions() {
         QCOMPARE(l.at(11), QLatin1Char(' ')); // after the time stamp
         l = l.mid(12);
     }
-    const QString request = "> 01 03 00 00 00 01 84 0A";
+    const QString request =
+        "> 01 03 00 00 00 01 84 0A  station 1, read holding registers, address 0x0000, count 1, CRC good";
     const QString answer = "01 03 02 00 00 B8 44";
+    const QString answered = "< " + answer + "  station 1, read holding registers, 2 bytes, CRC good";
     const QString exception = WithCrc(QByteArray::fromHex("018304")).toHex(' ').toUpper();
     QStringList expected{"# open SIM 9600,N,8,1",
                          request,
+                         "# no answer (time-out)",
+                         "# discarded " + answer,
+                         "# retry 2",
+                         request,
+                         answered,
                          "# discarded " + answer,
                          request,
-                         "< " + answer,
-                         "# discarded " + answer,
-                         request,
-                         "< " + answer};
-    for (int attempt = 0; attempt < 3; ++attempt)
-        expected << request << "< " + exception << "# exception 04 (server device failure)";
+                         answered};
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (attempt > 1) expected << QStringLiteral("# retry %1").arg(attempt);
+        expected << request
+                 << "< " + exception +
+                        "  station 1, read holding registers, exception 04 (server device failure), CRC good";
+    }
     QCOMPARE(lines, expected);
 }
 

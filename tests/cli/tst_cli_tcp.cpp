@@ -35,7 +35,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // The frames of a --verbose run without their times: "> 01 03 ..." and "< 01 03 ...",
 // the bytes of one direction joined however they were taken in.
 QStringList frames(const CliResult& r) {
-    static const QRegularExpression frame(QStringLiteral("^ *[0-9.]+ ([<>]) (.*)$"));
+    static const QRegularExpression frame(QStringLiteral("^ *[0-9.]+ ([<>]) ([0-9A-F]{2}(?: [0-9A-F]{2})*)"));
     QStringList out;
     QChar last;
     for (const QString& line : r.errText().split('\n')) {
