@@ -2,6 +2,7 @@
 // anything is opened, the station list, the help text, the answers given from
 // the options, the frame log and the progress bar on a terminal.
 
+#include "app/RememberedSettings.h"
 #include "app/Settings.h"
 #include "cli/CliAnswers.h"
 #include "cli/CliOptions.h"
@@ -21,6 +22,8 @@ using namespace wnk::cli;
 class TestCliParts : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void useSettings_data();
+    void useSettings();
     void accepted_data();
     void accepted();
     void refused_data();
@@ -373,6 +376,51 @@ void TestCliParts::progressOnTerminal() {
     off.draw("Station No: 1", 300);
     off.unload();
     QVERIFY(none.isEmpty());
+}
+
+void TestCliParts::useSettings_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QString>("parity");
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<int>("station");
+    QTest::newRow("not asked: none of it")
+        << QStringList{"identify", "--port", "COM2"} << "COM2" << 9600 << "N" << false << 1;
+    QTest::newRow("asked: all of it")
+        << QStringList{"identify", "--use-settings"} << "tcp://10.0.0.7:4001" << 38400 << "E" << true << 12;
+    QTest::newRow("asked: the options win")
+        << QStringList{"identify", "--use-settings", "--port",  "COM3",      "--baud", "9600", "--parity",
+                       "N",        "--timing",       "classic", "--station", "2"}
+        << "COM3" << 9600 << "N" << false << 2;
+}
+
+// --use-settings takes the window program's remembered line where the options name none.
+void TestCliParts::useSettings() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, port);
+    QFETCH(int, baud);
+    QFETCH(QString, parity);
+    QFETCH(bool, fast);
+    QFETCH(int, station);
+    RememberedSettings r;
+    r.port = "tcp://10.0.0.7:4001";
+    r.baudRate = 38400;
+    r.parity = "E";
+    r.fastTiming = true;
+    r.station = 12;
+    WriteRememberedSettings(*OpenUserSettings(), r);
+
+    const ParseResult p = ParseCliArguments(args);
+    QVERIFY2(p.options.has_value(), qPrintable(p.error));
+    QCOMPARE(p.options->port, port);
+    QCOMPARE(p.options->baudRate, baud);
+    QCOMPARE(p.options->parity, parity);
+    QCOMPARE(p.options->fastTiming, fast);
+    QCOMPARE(p.options->station, station);
+    // Nothing remembered and no --port: still a usage error.
+    OpenUserSettings()->clear();
+    QVERIFY(!ParseCliArguments({"identify", "--use-settings"}).options.has_value());
 }
 
 QTEST_GUILESS_MAIN(TestCliParts)
