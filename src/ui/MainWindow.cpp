@@ -30,7 +30,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QSerialPortInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -96,8 +95,8 @@ MainWindow::MainWindow(AppContext& app, SerialPort& port, MainWindowParts& parts
         bool ok = false;
         const QString text = QInputDialog::getText(
             this, QStringLiteral("Port"),
-            QStringLiteral("Port name or device path (e.g. ttyUSB0, /dev/serial/by-id/..., "
-                           "/dev/pts/4):"),
+            QStringLiteral("Port name, device path or serial device server (e.g. ttyUSB0, "
+                           "/dev/serial/by-id/..., /dev/pts/4, tcp://192.168.1.50:4001):"),
             QLineEdit::Normal, current, &ok);
         return ok ? text.trimmed() : QString();
     };
@@ -208,6 +207,7 @@ void MainWindow::buildCommMenu(QMenu* com) {
     auto* other = addMenuItem(portMenu_, QStringLiteral("mnuComPortOther"), QStringLiteral("&Other port..."));
     connect(other, &QAction::triggered, this, &MainWindow::chooseOtherPort);
     connect(portMenu_, &QMenu::aboutToShow, this, &MainWindow::refreshSystemPorts);
+    portMenu_->setToolTipsVisible(true);
 
     QMenu* baud = addSubMenu(com, QStringLiteral("mnuComBaud"), QStringLiteral("Baud rate"));
     auto* baudGroup = new QActionGroup(this);
@@ -779,17 +779,15 @@ void MainWindow::refreshSystemPorts() {
         delete a;
     }
     systemPortActions_.clear();
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const QString name = info.portName();
-        if (ComPortNumber(name) != 0) continue;
+    for (const PortChoice& choice : SystemPortChoices(*portEnumerator_)) {
+        const QString name = choice.portName;
         bool known = false;
         for (QAction* a : portGroup_->actions()) known = known || a->data().toString() == name;
         if (known) continue;
-        const QString caption =
-            info.description().isEmpty() ? name : QStringLiteral("%1  (%2)").arg(name, info.description());
-        auto* a = new QAction(caption, portMenu_);
+        auto* a = new QAction(choice.caption, portMenu_);
         a->setCheckable(true);
         a->setData(name);
+        a->setToolTip(choice.detail);
         portMenu_->insertAction(systemPortsMark_, a);
         portGroup_->addAction(a);
         systemPortActions_.append(a);
@@ -823,7 +821,8 @@ void MainWindow::choosePort(const QString& name) {
 }
 
 void MainWindow::chooseOtherPort() {
-    const QString name = portPrompt_(app_.settings.PortName);
+    // Opens empty: a new name is typed, not the one in use edited.
+    const QString name = portPrompt_(QString());
     if (!name.isEmpty()) choosePort(name);
 }
 
