@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "chart/ChartExport.h"
+#include "app/RememberedSettings.h"
 #include "model/StationList.h"
 
 #include <QCommandLineParser>
@@ -43,6 +44,7 @@ const OptionInfo kOptions[] = {
     {"--data-dir", true, {}},
     {"--verbose", false, {}},
     {"--timing", true, {}},
+    {"--use-settings", false, {}},
     {"--help", false, {}},
     {"-h", false, {}},
     {"--version", false, {}},
@@ -145,6 +147,16 @@ QString readCommand(QStringList positional, CliOptions& o) {
     }
     if (!positional.isEmpty()) return QStringLiteral("unexpected argument \"%1\"").arg(positional.first());
     return {};
+}
+
+// --use-settings: the window program's remembered line where the command line names none.
+void takeRemembered(const QCommandLineParser& parser, const QSettings& store, CliOptions& o) {
+    const RememberedSettings r = ReadRememberedSettings(store);
+    if (!parser.isSet(QStringLiteral("port"))) o.port = r.port;
+    if (!parser.isSet(QStringLiteral("baud"))) o.baudRate = r.baudRate;
+    if (!parser.isSet(QStringLiteral("parity"))) o.parity = r.parity;
+    if (!parser.isSet(QStringLiteral("timing"))) o.fastTiming = r.fastTiming;
+    if (!o.stationSet) o.station = r.station;
 }
 
 // The line options; an error text when one is wrong.
@@ -283,6 +295,8 @@ ParseResult ParseCliArguments(const QStringList& args) {
     error = readLineOptions(parser, o);
     if (error.isEmpty()) error = readCommandOptions(parser, o);
     if (!error.isEmpty()) return fail(error);
+    o.useSettings = parser.isSet(QStringLiteral("use-settings"));
+    if (o.useSettings && !o.simulate) takeRemembered(parser, *OpenUserSettings(), o);
     if (o.needsLine() && o.port.isEmpty() && !o.simulate)
         return fail(QStringLiteral("%1 talks to a controller: give --port NAME|PATH or --simulate")
                         .arg(commandName(o.command)));
@@ -338,7 +352,7 @@ QString CliHelpText() {
         "                -o FILE.svg|png|pdf  the picture's file; its name's ending chooses the format\n"
         "\n"
         "Options:\n"
-        "  --port NAME|PATH        serial port: COM3, ttyUSB0, /dev/pts/4, ...\n"
+        "  --port NAME|PATH        serial port: COM3, ttyUSB0, /dev/pts/4, ..., or tcp://HOST:PORT\n"
         "  --simulate              use the built-in simulated line instead of a port\n"
         "  --protocol modbus|own   default modbus\n"
         "  --baud 9600|19200|38400 default 9600\n"
@@ -347,8 +361,11 @@ QString CliHelpText() {
         "                          answer as soon as it is whole (same frames, less waiting)\n"
         "  --station N             1..255, default 1 (MODBUS)\n"
         "  --data-dir DIR          folder of MsgFileWNK.dat, WNKG049.dat and the templates\n"
-        "  --verbose               print every frame sent and received, in hexadecimal, with its time;\n"
-        "                          lines with # note input thrown away unread and exception codes\n"
+        "  --use-settings          the window program's remembered port, baud rate, parity, timing\n"
+        "                          and station where these options do not name them\n"
+        "  --verbose               print every frame sent and received, in hexadecimal, with its time\n"
+        "                          and fields; lines with # note input thrown away unread, time-outs,\n"
+        "                          retries and a line lost\n"
         "  --help                  this text\n"
         "  --version               the program's version and the data folder it reads\n"
         "\n"

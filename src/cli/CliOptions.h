@@ -43,6 +43,7 @@ struct CliOptions {
     bool stationSet = false;
     QString dataDir; // --data-dir
     bool verbose = false;
+    bool useSettings = false; // --use-settings: the window program's remembered line
 
     QString file;               // FILE.wnk of upload, download, multi, show
     bool acceptLimited = false; // download

@@ -11,7 +11,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
 #include "cli/FrameLog.h"
-#include "comm/QtSerialPort.h"
+#include "comm/DevicePort.h"
 #include "editor/HeadlessSurface.h"
 #include "sets/SetSnapshot.h"
 #include "sim/SimulatedLine.h"
@@ -80,7 +80,7 @@ private:
 
     std::unique_ptr<sim::SimulatedLine> line_;
     std::unique_ptr<sim::SimulatedPort> simulatedPort_;
-    QtSerialPort realPort_;
+    DevicePort realPort_;
     std::unique_ptr<FrameLogPort> logPort_;
     SerialPort* port_ = nullptr;
     std::unique_ptr<CommSession> engine_;

@@ -24,8 +24,20 @@ QByteArray LinePacer::receive(double answerSeconds, bool settle, int cap, const 
     return receiveClassic(answerSeconds, settle, cap);
 }
 
+bool LinePacer::waitWhileOpen(qint64 waitUs) {
+    const qint64 end = clock_.nowUs() + waitUs;
+    while (true) {
+        // Counting takes in what the device holds, and finds a device that has gone away.
+        port_.bytesWaiting();
+        if (!port_.isOpen()) return false;
+        const qint64 left = end - clock_.nowUs();
+        if (left <= 0) return true;
+        clock_.waitUs(std::min(left, kLineCheckUs));
+    }
+}
+
 QByteArray LinePacer::receiveClassic(double answerSeconds, bool settle, int cap) {
-    clock_.Wait(answerSeconds);
+    if (!waitWhileOpen(us(answerSeconds))) return {};
     int previous = 0;
     while (settle) {
         const int count = port_.bytesWaiting();
@@ -49,7 +61,7 @@ QByteArray LinePacer::receiveWhole(double answerSeconds, int cap, const Whole& w
     const qint64 step = std::max<qint64>(charUs_ / 2, 50);
     QByteArray bytes;
     qint64 lastSeen = start;
-    while (true) {
+    while (port_.isOpen()) {
         if (port_.bytesWaiting() > 0) {
             bytes += port_.readAll();
             lastSeen = clock_.nowUs();
@@ -65,11 +77,12 @@ QByteArray LinePacer::receiveWhole(double answerSeconds, int cap, const Whole& w
 }
 
 void LinePacer::awaitQuiet(double answerSeconds) {
+    if (!port_.isOpen()) return;
     if (timing_.RetryPauseSeconds > 0) clock_.Wait(timing_.RetryPauseSeconds);
     const qint64 step = us(timing_.SettleSeconds);
     const qint64 giveUp = clock_.nowUs() + us(timing_.QuietLimitSeconds);
     qint64 quietUntil = clock_.nowUs() + us(answerSeconds);
-    while (true) {
+    while (port_.isOpen()) {
         if (port_.bytesWaiting() > 0) {
             port_.discardInput();
             lastByteUs_ = clock_.nowUs();
@@ -80,6 +93,10 @@ void LinePacer::awaitQuiet(double answerSeconds) {
         if (now >= until) break;
         clock_.waitUs(std::min(until - now, step));
     }
+}
+
+bool LinePacer::lineOpen() const {
+    return port_.isOpen();
 }
 
 } // namespace wnk

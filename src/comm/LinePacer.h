@@ -48,7 +48,15 @@ public:
     // the quiet limit; the next attempt then fails on its own.
     void awaitQuiet(double answerSeconds);
 
+    // False once the port has closed on its own (a device unplugged, a
+    // connection dropped): the line is lost and no retry can reach anyone.
+    bool lineOpen() const;
+
 private:
+    // How often a wait looks whether the line is still there.
+    static constexpr qint64 kLineCheckUs = 50000;
+    // Waits the time, looking at the port; false as soon as it has closed.
+    bool waitWhileOpen(qint64 waitUs);
     QByteArray receiveClassic(double answerSeconds, bool settle, int cap);
     QByteArray receiveWhole(double answerSeconds, int cap, const Whole& whole);
     qint64 us(double seconds) const { return static_cast<qint64>(seconds * 1e6 + 0.5); }

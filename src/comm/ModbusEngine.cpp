@@ -60,7 +60,7 @@ CommResult ModbusEngine::readImage(const StationRecord& station, ImageCells& ima
             station, stop,
             [&](int a, uint8_t byte) { image[static_cast<std::size_t>(a - start)].CellValue = byte; }, 0,
             blocks);
-    closePort();
+    closePort(result.reason);
     return result;
 }
 
@@ -103,7 +103,7 @@ CommResult ModbusEngine::writeImage(const StationRecord& station, ImageCells& im
             }
         }
     }
-    closePort();
+    closePort(result.reason);
     return result;
 }
 
@@ -117,18 +117,18 @@ CommResult ModbusEngine::storeCommand(const StationRecord& station) {
 }
 
 CommResult ModbusEngine::sendStoreCommand(const StationRecord& station) {
-    const CommResult result = storeCommand(station);
-    closePort();
+    CommResult result = storeCommand(station);
+    closePort(result.reason);
     return result;
 }
 
 StoreResult ModbusEngine::store(const StationRecord& station) {
-    const CommResult command = storeCommand(station);
-    closePort();
+    CommResult command = storeCommand(station);
+    closePort(command.reason);
     if (!command.done()) return {StoreOutcome::Failed, command.reason};
     if (!timing().PollStoreAtOnce) clock_.Wait(timing().StoreWaitSeconds);
-    const StoreResult result = pollStore(station);
-    closePort();
+    StoreResult result = pollStore(station);
+    closePort(result.reason);
     return result;
 }
 
@@ -145,8 +145,8 @@ StoreResult ModbusEngine::pollStore(const StationRecord& station) {
 }
 
 StoreResult ModbusEngine::checkStore(const StationRecord& station) {
-    const StoreResult result = pollStore(station);
-    closePort();
+    StoreResult result = pollStore(station);
+    closePort(result.reason);
     return result;
 }
 
@@ -160,7 +160,7 @@ ProtocolEngine::TypeCode ModbusEngine::readTypeCode(const StationRecord& station
             read.code = QString::fromLatin1(ModbusTypeCode(link_.ReceiveBuffer));
         }
     }
-    closePort();
+    closePort(read.result.reason);
     return read;
 }
 

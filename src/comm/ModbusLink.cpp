@@ -66,7 +66,7 @@ void ModbusLink::ModbusExchange() {
             pacer_.receive(answerSeconds, true, kSettleCap, [this](const QByteArray& b) { return whole(b); });
         ReceivedLength = static_cast<int>(ReceiveBuffer.size());
         LastResult = judge();
-        if (LastResult == kResultGood) return;
+        if (LastResult == kResultGood || !pacer_.lineOpen()) return;
         pacer_.awaitQuiet(answerSeconds);
     }
 }

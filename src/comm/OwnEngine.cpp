@@ -43,7 +43,7 @@ CommResult OwnEngine::readImage(const StationRecord& station, ImageCells& image,
             }
         }
     }
-    closePort();
+    closePort(result.reason);
     return result;
 }
 
@@ -87,7 +87,7 @@ CommResult OwnEngine::writeImage(const StationRecord& station, ImageCells& image
             }
         }
     }
-    closePort();
+    closePort(result.reason);
     return result;
 }
 
@@ -99,7 +99,7 @@ StoreResult OwnEngine::store(const StationRecord& station) {
     StoreResult result{StoreOutcome::Failed, {}};
     const bool sent = openPort(result.reason) &&
                       exchange(own::kWrite, address, own::kStoreWord >> 8, own::kStoreWord & 0xFF);
-    closePort();
+    closePort(result.reason);
     if (!sent) return result;
     if (!timing().PollStoreAtOnce) clock_.Wait(timing().StoreWaitSeconds);
     if (!openPort(result.reason)) return result;
@@ -107,7 +107,7 @@ StoreResult OwnEngine::store(const StationRecord& station) {
         if (exchange(own::kRead, address)) return link_.dataHigh() == 0 ? PollRead::Done : PollRead::Busy;
         return link_.LastResult == kResultNoResponse ? PollRead::Unanswered : PollRead::Failed;
     });
-    closePort();
+    closePort(result.reason);
     return result;
 }
 
@@ -122,7 +122,7 @@ ProtocolEngine::TypeCode OwnEngine::readTypeCode(const StationRecord&) {
             read.code += QChar::fromLatin1(char(link_.dataLow()));
         }
     }
-    closePort();
+    closePort(read.result.reason);
     if (ok) {
         read.result.outcome = Outcome::Done;
     } else {

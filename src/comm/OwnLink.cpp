@@ -25,6 +25,7 @@ void OwnLink::OwnExchange() {
         } else {
             LastResult = kResultBadCrc;
         }
+        if (!pacer_.lineOpen()) return;
         pacer_.awaitQuiet(answerSeconds);
     }
 }

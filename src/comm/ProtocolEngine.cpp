@@ -88,12 +88,16 @@ bool ProtocolEngine::openPort(QString& reason) {
         return false;
     }
     if (const auto parsed = ParseLineSettings(line)) paceLink(settings_.Timing, parsed->transmitUs(1));
-    if (port_.open()) return true;
+    opened_ = port_.open();
+    if (opened_) return true;
     reason = port_.errorString();
     return false;
 }
 
-void ProtocolEngine::closePort() {
+void ProtocolEngine::closePort(QString& reason) {
+    // A port that closed on its own has lost its device or connection: its words say which.
+    if (opened_ && !port_.isOpen() && reason.isEmpty()) reason = port_.errorString();
+    opened_ = false;
     if (port_.isOpen()) port_.close();
 }
 
@@ -114,6 +118,8 @@ StoreResult ProtocolEngine::pollUntilDone(double answerSeconds, const std::funct
             reportWork(n, t.StorePolls);
         }
         const PollRead read = poll();
+        // The line is gone: polling on could only pass the time.
+        if (!port_.isOpen()) return {StoreOutcome::Failed, {}};
         if (read == PollRead::Done) {
             reportWork(1, 1);
             return {StoreOutcome::Done, {}};

@@ -94,13 +94,16 @@ protected:
     // read left unanswered then counts as busy.
     enum class PollRead { Done, Busy, Unanswered, Failed };
     StoreResult pollUntilDone(double answerSeconds, const std::function<PollRead()>& poll);
-    void closePort();
+    // Closes the port; when it had closed on its own during the operation (a
+    // device unplugged, a connection dropped), reason takes the port's words.
+    void closePort(QString& reason);
     SerialPort& port_;
     Clock& clock_;
     const CommSettings& settings_;
 
 private:
     WorkReport work_;
+    bool opened_ = false;
 };
 
 // The engine of the protocol chosen (ModbusMode).

@@ -127,6 +127,17 @@ void QtSerialPort::close() {
     port_.clearError();
 }
 
+void QtSerialPort::failOnError() {
+    const auto e = port_.error();
+    // Unplugged USB adapters and hung-up lines give odd system words: say what happened first.
+    if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError)
+        fail(QStringLiteral("the device has gone away (%1)").arg(port_.errorString()));
+    else if (isFatal(e))
+        fail(port_.errorString());
+    else if (e != QSerialPort::NoError)
+        port_.clearError();
+}
+
 void QtSerialPort::fail(const QString& what) {
     error_ = QStringLiteral("Port %1: %2").arg(name_, what);
     port_.clearError();
@@ -142,7 +153,7 @@ void QtSerialPort::write(const QByteArray& bytes) {
     }
     // Hand the bytes to the device now rather than on the next event loop pass.
     port_.flush();
-    if (isFatal(port_.error())) fail(port_.errorString());
+    failOnError();
 }
 
 void QtSerialPort::takeIn() {
@@ -150,11 +161,7 @@ void QtSerialPort::takeIn() {
     // Reads what the device holds without blocking; a timeout only means nothing more came.
     for (int i = 0; i < 16 && port_.waitForReadyRead(0); ++i) {
     }
-    const auto e = port_.error();
-    if (isFatal(e))
-        fail(port_.errorString());
-    else if (e != QSerialPort::NoError)
-        port_.clearError();
+    failOnError();
 }
 
 int QtSerialPort::bytesWaiting() {

@@ -36,6 +36,8 @@ private:
     bool applySettings(const LineSettings& s);
     // Takes in whatever the device holds; closes the port when it has gone away.
     void takeIn();
+    // Closes the port on an error after which the device is no longer usable.
+    void failOnError();
     void fail(const QString& what);
 
     QSerialPort port_;

@@ -1,4 +1,5 @@
-// setkeeper-sim: a line of simulated WNK controllers on a pseudo-terminal, for
+// setkeeper-sim: a line of simulated WNK controllers on a pseudo-terminal (or,
+// as a serial device server would serve it, on a loopback TCP port), for
 // training, demos and tests without hardware. Prints the device to open on the
 // first line of its output and serves requests until stopped.
 
@@ -9,6 +10,7 @@
 #include "sim/FrameAssembler.h"
 #include "sim/PtyLine.h"
 #include "sim/SimulatedLine.h"
+#include "sim/TcpListener.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -68,6 +70,12 @@ public:
     Server(SimulatedLine& line, int fd, const sigset_t& waitMask, bool paced)
         : line_(line), fd_(fd), waitMask_(waitMask), paced_(paced) {}
 
+    // Serves one client's connection: run() returns when the client hangs up.
+    void serveConnection(int fd) {
+        fd_ = fd;
+        connection_ = true;
+    }
+
     bool openLog(const QString& path) {
         log_.setFileName(path);
         if (!log_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
@@ -105,6 +113,7 @@ public:
             if (pfd.revents & POLLIN) {
                 char buf[512];
                 const ssize_t n = ::read(fd_, buf, sizeof buf);
+                if (n <= 0 && connection_) return 0;
                 if (n > 0) {
                     lastByteUs = monotonicUs();
                     for (const QByteArray& frame : frames.feed(QByteArray(buf, static_cast<qsizetype>(n))))
@@ -112,6 +121,7 @@ public:
                     continue;
                 }
             }
+            if (connection_ && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) return 0;
             // Hang-up or error without data: don't spin on it.
             if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) sleepUntil(monotonicUs() + kGapUs);
         }
@@ -182,6 +192,7 @@ private:
     int fd_;
     sigset_t waitMask_;
     bool paced_;
+    bool connection_ = false;
     QFile log_;
     QTextStream logStream_;
     qint64 startUs_ = monotonicUs();
@@ -216,7 +227,12 @@ void addOptions(QCommandLineParser& parser) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
-        {QStringLiteral("pty"), QStringLiteral("Serve on a new pseudo-terminal (required).")},
+        {QStringLiteral("pty"),
+         QStringLiteral("Serve on a new pseudo-terminal (this or --tcp is required).")},
+        {QStringLiteral("tcp"),
+         QStringLiteral("Serve on TCP as a serial device server in raw mode does, one client at a time; "
+                        "loopback addresses only (127.0.0.1:5020; port 0 takes a free one)."),
+         QStringLiteral("ADDRESS:PORT")},
         {QStringLiteral("link"), QStringLiteral("Also make a symbolic link PATH to the device."),
          QStringLiteral("PATH")},
         {QStringLiteral("stations"), QStringLiteral("Station numbers on the line, e.g. 1,2,5-7 (default 1)."),
@@ -431,6 +447,27 @@ void announce(const SimulatedLine& line, const QList<int>& stationNumbers, const
           << Qt::endl;
 }
 
+// The line on a loopback TCP port, one client after another.
+int serveTcp(SimulatedLine& line, const QList<int>& stationNumbers, const QCommandLineParser& parser,
+             const sigset_t& waitMask) {
+    // A client gone mid-answer is a failed write, not the end of the simulator.
+    std::signal(SIGPIPE, SIG_IGN);
+    TcpListener listener;
+    if (!listener.listen(parser.value(QStringLiteral("tcp")))) return fail(listener.error());
+    Server server(line, -1, waitMask, !parser.isSet(QStringLiteral("no-pacing")));
+    if (parser.isSet(QStringLiteral("log")) && !server.openLog(parser.value(QStringLiteral("log")))) return 2;
+    announce(line, stationNumbers, listener.name());
+    while (!stopRequested) {
+        const int client = listener.accept(waitMask, stopRequested);
+        if (client < 0) continue;
+        server.serveConnection(client);
+        const int rc = server.run();
+        ::close(client);
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -441,7 +478,9 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(app);
-    if (!parser.isSet(QStringLiteral("pty"))) return fail(QStringLiteral("--pty is required (see --help)"));
+    const bool tcp = parser.isSet(QStringLiteral("tcp"));
+    if (parser.isSet(QStringLiteral("pty")) == tcp)
+        return fail(QStringLiteral("--pty or --tcp is required, and only one of them (see --help)"));
 
     QList<int> stationNumbers;
     QString error;
@@ -449,6 +488,7 @@ int main(int argc, char** argv) {
     if (!line) return fail(error);
 
     const sigset_t waitMask = blockStopSignals();
+    if (tcp) return serveTcp(*line, stationNumbers, parser, waitMask);
     PtyLine pty;
     if (!pty.open()) return fail(QStringLiteral("cannot make a pseudo-terminal: %1").arg(pty.error()));
 

@@ -2,16 +2,20 @@
 
 #include "app/AppContext.h"
 #include "app/CommSession.h"
+#include "app/LinkSettings.h"
 #include "app/MessageFile.h"
+#include "app/RememberedSettings.h"
 #include "app/RoutedPort.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "comm/Clock.h"
-#include "comm/QtSerialPort.h"
+#include "comm/CommLog.h"
+#include "comm/DevicePort.h"
 #include "files/DataFolder.h"
 #include "model/Version.h"
 #include "sim/BuiltInLine.h"
 #include "sim/SimulatedLine.h"
+#include "ui/CommLogWindow.h"
 #include "ui/ConnectionDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowParts.h"
@@ -19,6 +23,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/SplashDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -102,7 +107,7 @@ std::optional<ProgramOptions> ParseProgramOptions(const QStringList& arguments) 
                                      QStringLiteral("DIR"));
     const QCommandLineOption port(
         QStringLiteral("port"),
-        QStringLiteral("Serial port: COM1..COM5, a system name (ttyUSB0) or a device path."),
+        QStringLiteral("Serial port: COM1..COM5, a system name (ttyUSB0), a device path or tcp://HOST:PORT."),
         QStringLiteral("NAME|PATH"));
     const QCommandLineOption simulate(
         QStringLiteral("simulate"),
@@ -126,7 +131,11 @@ std::optional<ProgramOptions> ParseProgramOptions(const QStringList& arguments) 
         QStringLiteral("FILE"));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("The program's version and the data folder it reads."));
-    parser.addOptions({dataDir, port, simulate, lockFile, autoStart, screenshot, answerLog, version});
+    const QCommandLineOption resetSettings(
+        QStringLiteral("reset-settings"),
+        QStringLiteral("Forget the remembered port, line settings, station and window, and start clean."));
+    parser.addOptions(
+        {dataDir, port, simulate, lockFile, autoStart, screenshot, answerLog, version, resetSettings});
     if (!parser.parse(arguments)) {
         std::cerr << qPrintable(parser.errorText()) << '\n';
         return std::nullopt;
@@ -145,6 +154,7 @@ std::optional<ProgramOptions> ParseProgramOptions(const QStringList& arguments) 
     o.autoStart = parser.value(autoStart).toLower();
     o.screenshot = parser.value(screenshot);
     o.answerLog = parser.value(answerLog);
+    o.resetSettings = parser.isSet(resetSettings);
     if (!o.autoStart.isEmpty() && o.autoStart != QLatin1String("modbus") &&
         o.autoStart != QLatin1String("own")) {
         std::cerr << "--auto-start takes modbus or own\n";
@@ -161,6 +171,22 @@ namespace {
 DataFolder ProgramDataFolder(const ProgramOptions& options) {
     return FindDataFolder(options.dataDir, QCoreApplication::applicationDirPath(), kMessageFileName);
 }
+// The remembered line settings and station, chosen as the Comm menu and the
+// station form would choose them.
+void ApplyRemembered(MainWindow& window, AppContext& app, const RememberedSettings& r) {
+    const auto choose = [&window](const QString& item) {
+        if (auto* a = window.findChild<QAction*>(item); a && !a->isChecked()) a->trigger();
+    };
+    choose(r.baudRate == 38400   ? QStringLiteral("mnuComBaud384")
+           : r.baudRate == 19200 ? QStringLiteral("mnuComBaud192")
+                                 : QStringLiteral("mnuComBaud96"));
+    choose(r.parity == QLatin1String("E")   ? QStringLiteral("mnuComPariEven")
+           : r.parity == QLatin1String("O") ? QStringLiteral("mnuComPariOdd")
+                                            : QStringLiteral("mnuComPariNon"));
+    if (r.fastTiming) choose(QStringLiteral("mnuComFast"));
+    if (app.settings.ModbusMode) SelectStation(app, QString::number(r.station), false);
+}
+
 } // namespace
 
 void PrintVersion(const ProgramOptions& options) {
@@ -197,9 +223,19 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     sim::SimulatedLine line(app.settings.ModbusMode ? sim::Protocol::Modbus : sim::Protocol::Own);
     SeedBuiltInLine(line, app.settings.AppDir);
     sim::SimulatedPort simulatedPort(line, clock);
-    QtSerialPort realPort;
-    RoutedPort port(simulatedPort, kBuiltInPortName, realPort);
-    app.settings.PortName = options.port.isEmpty() ? kBuiltInPortName : options.port;
+    DevicePort realPort;
+    RoutedPort routedPort(simulatedPort, kBuiltInPortName, realPort);
+    // Every frame through the port, for View > Communication log.
+    CommLog commLog;
+    CommLogPort port(routedPort, clock, commLog, app.settings.ModbusMode);
+    // The line and window of the last run, unless the command line names a line or asks to start clean.
+    const std::unique_ptr<QSettings> store = OpenUserSettings();
+    if (options.resetSettings) store->clear();
+    const RememberedSettings remembered = ReadRememberedSettings(*store);
+    const bool rememberedLine = options.port.isEmpty() && !options.simulate && !remembered.port.isEmpty();
+    app.settings.PortName = !options.port.isEmpty() ? options.port
+                            : rememberedLine        ? remembered.port
+                                                    : kBuiltInPortName;
 
     ProgressWindow progress(app);
     MainWindowParts parts(app);
@@ -209,9 +245,19 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     MainWindow window(app, port, parts, progress, tick, tick);
     boxes.setMainWindow(&window);
     window.addPortChoice(kBuiltInPortName, QStringLiteral("&Simulated line"));
+    window.addViewDock(new CommLogWindow(commLog, &window), QStringLiteral("mnuViewCommLog"),
+                       QStringLiteral("&Communication log"));
     if (autoStart) autoStart->setMainWindow(&window);
     QObject::connect(&window, &MainWindow::closed, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (!remembered.windowGeometry.isEmpty()) window.restoreGeometry(remembered.windowGeometry);
     window.start();
+    ApplyRemembered(window, app, remembered);
+    QObject::connect(&window, &MainWindow::closed, &window, [&] {
+        RememberedSettings now = remembered;
+        TakeLineSettings(app, now);
+        now.windowGeometry = window.saveGeometry();
+        WriteRememberedSettings(*store, now);
+    });
     return qapp.exec();
 }
 

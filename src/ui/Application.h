@@ -18,6 +18,7 @@ struct ProgramOptions {
     QString screenshot;    // --screenshot FILE: saves the main window once the editor is up, then ends
     QString answerLog;     // --answer-log FILE: answers every message box with its first button and logs it
     bool version = false;  // --version: prints the version and the data folder, then ends
+    bool resetSettings = false; // --reset-settings: forgets the remembered line and window first
 };
 
 // Parses the command line; on an error prints it and returns nothing.

@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QDockWidget>
 #include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
@@ -33,7 +34,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QSerialPortInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -102,8 +102,8 @@ MainWindow::MainWindow(AppContext& app, SerialPort& port, MainWindowParts& parts
         bool ok = false;
         const QString text = QInputDialog::getText(
             this, QStringLiteral("Port"),
-            QStringLiteral("Port name or device path (e.g. ttyUSB0, /dev/serial/by-id/..., "
-                           "/dev/pts/4):"),
+            QStringLiteral("Port name, device path or serial device server (e.g. ttyUSB0, "
+                           "/dev/serial/by-id/..., /dev/pts/4, tcp://192.168.1.50:4001):"),
             QLineEdit::Normal, current, &ok);
         return ok ? text.trimmed() : QString();
     };
@@ -184,6 +184,7 @@ void MainWindow::buildMenus() {
     viewStatus->setChecked(true);
     connect(viewStatus, &QAction::triggered, this,
             [this](bool checked) { statusBar()->setVisible(checked); });
+    viewMenu_ = view;
 
     buildCommMenu(addSubMenu(nullptr, QStringLiteral("mnuCom"), QStringLiteral("&Comm")));
 
@@ -226,6 +227,7 @@ void MainWindow::buildCommMenu(QMenu* com) {
     auto* other = addMenuItem(portMenu_, QStringLiteral("mnuComPortOther"), QStringLiteral("&Other port..."));
     connect(other, &QAction::triggered, this, &MainWindow::chooseOtherPort);
     connect(portMenu_, &QMenu::aboutToShow, this, &MainWindow::refreshSystemPorts);
+    portMenu_->setToolTipsVisible(true);
 
     QMenu* baud = addSubMenu(com, QStringLiteral("mnuComBaud"), QStringLiteral("Baud rate"));
     auto* baudGroup = new QActionGroup(this);
@@ -853,6 +855,15 @@ void MainWindow::toolbarClicked(const QString& key) {
 
 // ---------------------------------------------------------------- ports
 
+void MainWindow::addViewDock(QDockWidget* dock, const QString& itemName, const QString& caption) {
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    dock->hide();
+    QAction* item = dock->toggleViewAction();
+    item->setObjectName(itemName);
+    item->setText(caption);
+    viewMenu_->addAction(item);
+}
+
 void MainWindow::addPortChoice(const QString& name, const QString& caption) {
     for (QAction* a : portGroup_->actions())
         if (a->data().toString() == name) return;
@@ -872,17 +883,15 @@ void MainWindow::refreshSystemPorts() {
         delete a;
     }
     systemPortActions_.clear();
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const QString name = info.portName();
-        if (ComPortNumber(name) != 0) continue;
+    for (const PortChoice& choice : SystemPortChoices(*portEnumerator_)) {
+        const QString name = choice.portName;
         bool known = false;
         for (QAction* a : portGroup_->actions()) known = known || a->data().toString() == name;
         if (known) continue;
-        const QString caption =
-            info.description().isEmpty() ? name : QStringLiteral("%1  (%2)").arg(name, info.description());
-        auto* a = new QAction(caption, portMenu_);
+        auto* a = new QAction(choice.caption, portMenu_);
         a->setCheckable(true);
         a->setData(name);
+        a->setToolTip(choice.detail);
         portMenu_->insertAction(systemPortsMark_, a);
         portGroup_->addAction(a);
         systemPortActions_.append(a);
@@ -916,7 +925,8 @@ void MainWindow::choosePort(const QString& name) {
 }
 
 void MainWindow::chooseOtherPort() {
-    const QString name = portPrompt_(app_.settings.PortName);
+    // Opens empty: a new name is typed, not the one in use edited.
+    const QString name = portPrompt_(QString());
     if (!name.isEmpty()) choosePort(name);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/MainWindowModes.h"
+#include "comm/PortList.h"
 #include "wire/LinkTiming.h"
 
 #include <QHash>
@@ -20,6 +21,8 @@ class QMenu;
 class QPrinter;
 class QToolBar;
 class QToolButton;
+
+class QDockWidget;
 
 namespace wnk {
 class SerialPort;
@@ -110,8 +113,12 @@ public:
     // Seams for the modal dialogs of the print and port commands (tests replace them).
     void setPrintDialog(std::function<bool(QPrinter&)> dialog) { printDialog_ = std::move(dialog); }
     void setPortPrompt(std::function<QString(const QString&)> prompt) { portPrompt_ = std::move(prompt); }
+    // Where the Comm menu's list of the machine's ports comes from (the system's by default).
+    void setPortEnumerator(const PortEnumerator* ports) { portEnumerator_ = ports ? ports : &systemPorts_; }
     // An extra port entry (the simulated line), checked when it is the port in use.
     void addPortChoice(const QString& name, const QString& caption);
+    // A dock window at the bottom, hidden, shown and hidden by a View menu item.
+    void addViewDock(QDockWidget* dock, const QString& itemName, const QString& caption);
 
     const MainWindowState& state() const { return state_; }
     Timer& modbusTimer() { return *modTimer_; }
@@ -189,9 +196,12 @@ private:
     bool started_ = false;
     QLabel* timePanel_ = nullptr;
     QMenu* portMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
     QActionGroup* portGroup_ = nullptr;
     QAction* systemPortsMark_ = nullptr; // system ports go before this separator
     QList<QAction*> systemPortActions_;
+    SystemPortEnumerator systemPorts_;
+    const PortEnumerator* portEnumerator_ = &systemPorts_;
     QHash<QString, QString> toolTips_;
 
     QPointer<QMdiSubWindow> editorChild_;

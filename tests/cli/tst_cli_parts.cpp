@@ -2,6 +2,7 @@
 // anything is opened, the station list, the help text, the answers given from
 // the options, the frame log and the progress bar on a terminal.
 
+#include "app/RememberedSettings.h"
 #include "app/Settings.h"
 #include "cli/CliAnswers.h"
 #include "cli/CliOptions.h"
@@ -21,6 +22,8 @@ using namespace wnk::cli;
 class TestCliParts : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void useSettings_data();
+    void useSettings();
     void accepted_data();
     void accepted();
     void refused_data();
@@ -290,7 +293,7 @@ void TestCliParts::frameLogLine() {
 
 // Input thrown away unread, before a request or while the line falls silent
 // after a failed attempt, is noted as discarded, never logged as a received
-// frame; an exception answer's code is named.
+// frame; a time-out and each retry are noted; an exception answer's code is named.
 void TestCliParts::frameLogNotesDiscardsAndExceptions() {
     VirtualClock clock;
     sim::SimulatedLine line;
@@ -323,19 +326,27 @@ void TestCliParts::frameLogNotesDiscardsAndExceptions() {
         QCOMPARE(l.at(11), QLatin1Char(' ')); // after the time stamp
         l = l.mid(12);
     }
-    const QString request = "> 01 03 00 00 00 01 84 0A";
+    const QString request =
+        "> 01 03 00 00 00 01 84 0A  station 1, read holding registers, address 0x0000, count 1, CRC good";
     const QString answer = "01 03 02 00 00 B8 44";
+    const QString answered = "< " + answer + "  station 1, read holding registers, 2 bytes, CRC good";
     const QString exception = WithCrc(QByteArray::fromHex("018304")).toHex(' ').toUpper();
     QStringList expected{"# open SIM 9600,N,8,1",
                          request,
+                         "# no answer (time-out)",
+                         "# discarded " + answer,
+                         "# retry 2",
+                         request,
+                         answered,
                          "# discarded " + answer,
                          request,
-                         "< " + answer,
-                         "# discarded " + answer,
-                         request,
-                         "< " + answer};
-    for (int attempt = 0; attempt < 3; ++attempt)
-        expected << request << "< " + exception << "# exception 04 (server device failure)";
+                         answered};
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (attempt > 1) expected << QStringLiteral("# retry %1").arg(attempt);
+        expected << request
+                 << "< " + exception +
+                        "  station 1, read holding registers, exception 04 (server device failure), CRC good";
+    }
     QCOMPARE(lines, expected);
 }
 
@@ -382,6 +393,51 @@ void TestCliParts::progressOnTerminal() {
     off.draw("Station No: 1", 300);
     off.unload();
     QVERIFY(none.isEmpty());
+}
+
+void TestCliParts::useSettings_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QString>("parity");
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<int>("station");
+    QTest::newRow("not asked: none of it")
+        << QStringList{"identify", "--port", "COM2"} << "COM2" << 9600 << "N" << false << 1;
+    QTest::newRow("asked: all of it")
+        << QStringList{"identify", "--use-settings"} << "tcp://10.0.0.7:4001" << 38400 << "E" << true << 12;
+    QTest::newRow("asked: the options win")
+        << QStringList{"identify", "--use-settings", "--port",  "COM3",      "--baud", "9600", "--parity",
+                       "N",        "--timing",       "classic", "--station", "2"}
+        << "COM3" << 9600 << "N" << false << 2;
+}
+
+// --use-settings takes the window program's remembered line where the options name none.
+void TestCliParts::useSettings() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, port);
+    QFETCH(int, baud);
+    QFETCH(QString, parity);
+    QFETCH(bool, fast);
+    QFETCH(int, station);
+    RememberedSettings r;
+    r.port = "tcp://10.0.0.7:4001";
+    r.baudRate = 38400;
+    r.parity = "E";
+    r.fastTiming = true;
+    r.station = 12;
+    WriteRememberedSettings(*OpenUserSettings(), r);
+
+    const ParseResult p = ParseCliArguments(args);
+    QVERIFY2(p.options.has_value(), qPrintable(p.error));
+    QCOMPARE(p.options->port, port);
+    QCOMPARE(p.options->baudRate, baud);
+    QCOMPARE(p.options->parity, parity);
+    QCOMPARE(p.options->fastTiming, fast);
+    QCOMPARE(p.options->station, station);
+    // Nothing remembered and no --port: still a usage error.
+    OpenUserSettings()->clear();
+    QVERIFY(!ParseCliArguments({"identify", "--use-settings"}).options.has_value());
 }
 
 QTEST_GUILESS_MAIN(TestCliParts)

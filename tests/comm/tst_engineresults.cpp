@@ -70,6 +70,62 @@ QString Name(StoreOutcome o) {
     return {};
 }
 
+// A port whose device goes away after a given number of requests, as an
+// unplugged USB adapter or a dropped connection does: it closes itself and says
+// why. Opened again, it works.
+class LosingPort : public SerialPort {
+public:
+    LosingPort(SerialPort& inner, int loseAfterWrites) : inner_(inner), loseAfter_(loseAfterWrites) {}
+
+    int writes = 0;
+    int writesWhileLost = 0;
+    qint64 lostAtUs = -1;
+    static QString reason() { return QStringLiteral("Port COM1: the device has gone away"); }
+
+    void setPortName(const QString& name) override { inner_.setPortName(name); }
+    QString portName() const override { return inner_.portName(); }
+    bool setSettings(const QString& s) override { return inner_.setSettings(s); }
+    QString settings() const override { return inner_.settings(); }
+    bool open() override {
+        if (lost_) loseAfter_ = -1;
+        lost_ = false;
+        return inner_.open();
+    }
+    void close() override { inner_.close(); }
+    bool isOpen() const override { return !lost_ && inner_.isOpen(); }
+    void write(const QByteArray& bytes) override {
+        if (lost_) {
+            ++writesWhileLost;
+            return;
+        }
+        ++writes;
+        inner_.write(bytes);
+    }
+    int bytesWaiting() override {
+        takeIn();
+        return lost_ ? 0 : inner_.bytesWaiting();
+    }
+    QByteArray readAll() override {
+        takeIn();
+        return lost_ ? QByteArray() : inner_.readAll();
+    }
+    QString errorString() const override { return lost_ ? reason() : inner_.errorString(); }
+
+    Clock* clock = nullptr;
+
+private:
+    void takeIn() {
+        if (lost_ || loseAfter_ < 0 || writes < loseAfter_) return;
+        lost_ = true;
+        if (clock) lostAtUs = clock->nowUs();
+        inner_.close();
+    }
+
+    SerialPort& inner_;
+    int loseAfter_;
+    bool lost_ = false;
+};
+
 } // namespace
 
 class TestEngineResults : public QObject {
@@ -77,6 +133,8 @@ class TestEngineResults : public QObject {
 private Q_SLOTS:
     void results_data();
     void results();
+    void lineLost_data();
+    void lineLost();
 };
 
 void TestEngineResults::results_data() {
@@ -155,6 +213,77 @@ void TestEngineResults::results() {
     if (condition == "stop asked") QCOMPARE(stopAsked, 1);
     if (outcome == "failed" && condition != "silent") QCOMPARE(stopAsked, 0);
     if (outcome == "done" && operation == "download") QCOMPARE(x->ctl.byteAt(64), uint8_t(65));
+}
+
+void TestEngineResults::lineLost_data() {
+    QTest::addColumn<bool>("modbus");
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("loseAfter"); // requests that go out before the line is lost
+    for (bool modbus : {true, false}) {
+        for (bool fast : {false, true}) {
+            const auto row = [&](const char* op, int after) {
+                QTest::addRow("%s %s, %s, lost after request %d", modbus ? "MODBUS" : "own", op,
+                              fast ? "fast" : "classic", after)
+                    << modbus << fast << QString::fromLatin1(op) << after;
+            };
+            row("type read", 1);
+            row("upload", modbus ? 1 : 2);
+            row("download", modbus ? 3 : 2);
+            row("store", 1);
+            row("store", 2); // during the status reads
+        }
+    }
+}
+
+// A line lost in the middle of an operation ends it at once, with the port's
+// words: no retry goes out, the port is closed, and the next operation opens it again.
+void TestEngineResults::lineLost() {
+    QFETCH(bool, modbus);
+    QFETCH(bool, fast);
+    QFETCH(QString, operation);
+    QFETCH(int, loseAfter);
+    auto x = std::make_unique<Line>(modbus);
+    x->settings.Timing = fast ? LinkTiming::Fast() : LinkTiming::Classic();
+    x->ctl.storeBusyPolls = 3;
+    LosingPort port(x->port, loseAfter);
+    port.clock = &x->clock;
+    const auto engine = MakeProtocolEngine(port, x->clock, x->settings);
+    const StopCheck noStop = [] { return false; };
+
+    const auto run = [&]() -> std::pair<QString, QString> {
+        if (operation == "type read") {
+            const auto r = engine->readTypeCode(x->station);
+            return {Name(r.result.outcome), r.result.reason};
+        }
+        if (operation == "upload") {
+            const auto r = engine->readImage(x->station, x->image, noStop);
+            return {Name(r.outcome), r.reason};
+        }
+        if (operation == "download") {
+            const auto r = engine->writeImage(x->station, x->image, noStop);
+            return {Name(r.outcome), r.reason};
+        }
+        const auto r = engine->store(x->station);
+        return {Name(r.outcome), r.reason};
+    };
+
+    const auto [outcome, reason] = run();
+    QCOMPARE(outcome, QString("failed"));
+    QCOMPARE(reason, LosingPort::reason());
+    QCOMPARE(port.writes, loseAfter);
+    QCOMPARE(port.writesWhileLost, 0);
+    QVERIFY(!port.isOpen());
+    QVERIFY(!x->port.isOpen());
+    // Ended within one look at the line, not after the retries' time-outs and pauses.
+    QVERIFY(port.lostAtUs >= 0);
+    QVERIFY2(x->clock.nowUs() - port.lostAtUs <= 60000,
+             qPrintable(QString::number(x->clock.nowUs() - port.lostAtUs)));
+
+    x->ctl.storeBusyPolls = 0;
+    const auto [again, none] = run();
+    QCOMPARE(again, QString("done"));
+    QCOMPARE(none, QString());
 }
 
 QTEST_GUILESS_MAIN(TestEngineResults)

@@ -293,6 +293,8 @@ void TestPtyLine::deviceVanishes() {
     };
     QTRY_VERIFY_WITH_TIMEOUT(closedItself(), 5000);
     QVERIFY(!port.errorString().isEmpty());
+    QVERIFY2(port.errorString().startsWith("Port " + sim.device() + ": the device has gone away ("),
+             qPrintable(port.errorString()));
     port.write(crc("01 03 00 00 00 01"));
     QCOMPARE(port.bytesWaiting(), 0);
     QVERIFY(port.readAll().isEmpty());
@@ -403,6 +405,15 @@ void TestPtyLine::badOptions_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("complaint");
     QTest::newRow("no pty") << QStringList{} << "--pty";
+    QTest::newRow("pty and tcp") << QStringList{"--pty", "--tcp", "127.0.0.1:0"} << "only one of them";
+    // Served to this machine only.
+    QTest::newRow("tcp on any address")
+        << QStringList{"--tcp", "0.0.0.0:5020"} << "is not a loopback address";
+    QTest::newRow("tcp on a network address")
+        << QStringList{"--tcp", "192.168.1.10:5020"} << "is not a loopback address";
+    QTest::newRow("tcp on a host name")
+        << QStringList{"--tcp", "example.org:5020"} << "is not a loopback address";
+    QTest::newRow("tcp without a port") << QStringList{"--tcp", "127.0.0.1"} << "is not ADDRESS:PORT";
     QTest::newRow("protocol") << QStringList{"--pty", "--protocol", "ascii"} << "protocol";
     QTest::newRow("station 0") << QStringList{"--pty", "--stations", "0"} << "station";
     QTest::newRow("station list") << QStringList{"--pty", "--stations", "3-1"} << "station";

@@ -7,12 +7,14 @@
 
 namespace wnk::test {
 
-// setkeeper-sim running for the length of one case.
+// setkeeper-sim running for the length of one case: on a pseudo-terminal, or
+// on TCP when args say --tcp.
 class SimProcess {
 public:
     explicit SimProcess(const QStringList& args) {
         proc_.setProgram(QStringLiteral(SETKEEPER_SIM_PATH));
-        proc_.setArguments(QStringList{QStringLiteral("--pty")} + args);
+        const bool tcp = args.contains(QStringLiteral("--tcp"));
+        proc_.setArguments(tcp ? args : QStringList{QStringLiteral("--pty")} + args);
         proc_.start();
         if (!proc_.waitForStarted(10000)) return;
         QDeadlineTimer deadline(10000);

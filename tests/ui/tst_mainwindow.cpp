@@ -107,6 +107,7 @@ private Q_SLOTS:
     void print();
     void commMenu();
     void otherPort();
+    void machinePortsListed();
     void viewToggles();
     void topmost();
     void connectionDialogAfterTheMainWindow();
@@ -800,8 +801,9 @@ void TestMainWindow::otherPort() {
         offered = current;
         return QString("/dev/pts/7");
     });
+    offered = "not asked";
     u->action("mnuComPortOther")->trigger();
-    QCOMPARE(offered, QString("COM1"));
+    QCOMPARE(offered, QString()); // opens empty
     QCOMPARE(u->port.portName(), QString("/dev/pts/7"));
     QCOMPARE(u->f.app.settings.PortName, QString("/dev/pts/7"));
     QVERIFY(!u->action("mnuComPort1")->isChecked());
@@ -817,6 +819,46 @@ void TestMainWindow::otherPort() {
     QCOMPARE(u->port.portName(), QString("/dev/pts/7"));
     u->action("mnuComPort2")->trigger();
     QVERIFY(!typed->isChecked());
+}
+
+// The Comm menu lists the machine's ports, refreshed when opened: what the
+// system says of each, opened by its stable by-id name.
+void TestMainWindow::machinePortsListed() {
+    struct Ports : PortEnumerator {
+        QList<PortInfo> list;
+        QList<PortInfo> ports() const override { return list; }
+    } ports;
+    const QString byId = "/dev/serial/by-id/usb-FTDI_FT232R_A10K3L2X-if00-port0";
+    ports.list = {{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K3L2X", byId}};
+    u->connect();
+    u->main->setPortEnumerator(&ports);
+    auto* menu = u->main->findChild<QMenu*>("mnuComPort");
+    QVERIFY(menu);
+    const auto listed = [&] {
+        Q_EMIT menu->aboutToShow();
+        QStringList out;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith("tty"))
+                out << a->text() + " | " + a->data().toString() + " | " + a->toolTip();
+        return out;
+    };
+    QCOMPARE(listed(),
+             QStringList{"ttyUSB0 - FT232R USB UART, FTDI, serial A10K3L2X | " + byId + " | " + byId});
+    // Plugged in since: the next opening shows it.
+    ports.list.append({"ttyACM0", "/dev/ttyACM0", "", "", "", ""});
+    QCOMPARE(listed().size(), 2);
+    ports.list.removeFirst();
+    QCOMPARE(listed(), QStringList{"ttyACM0 | ttyACM0 | /dev/ttyACM0"});
+
+    QAction* acm = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->data().toString() == "ttyACM0") acm = a;
+    QVERIFY(acm);
+    acm->trigger();
+    QCOMPARE(u->port.portName(), QString("ttyACM0"));
+    QCOMPARE(u->f.app.settings.PortName, QString("ttyACM0"));
+    QVERIFY(acm->isChecked());
+    u->main->setPortEnumerator(nullptr);
 }
 
 void TestMainWindow::viewToggles() {

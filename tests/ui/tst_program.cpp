@@ -1,5 +1,6 @@
 // The window program itself, started as a user would (offscreen).
 #include "SimProcess.h"
+#include "app/RememberedSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void versionNamesTheDataFolder();
     void startsOnARealPort();
     void silentControllerOnARealPort();
+    void remembersItsLine_data();
+    void remembersItsLine();
 
 private:
     static QString program() { return QStringLiteral(SETKEEPER_BINARY_DIR "/bin/setkeeper"); }
@@ -172,6 +175,51 @@ void TestProgram::silentControllerOnARealPort() {
     QVERIFY(!QFile::exists(dir.filePath("never.png")));
     p.kill();
     p.waitForFinished();
+}
+
+void TestProgram::remembersItsLine_data() {
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("the last run's port") << false;
+    QTest::newRow("--reset-settings: the simulated line") << true;
+}
+
+// The port, line settings and station of the last run, unless told to start clean;
+// what the run used is remembered when it ends.
+void TestProgram::remembersItsLine() {
+    QFETCH(bool, reset);
+    QTemporaryDir dir;
+    const QString simLog = dir.filePath("sim.log");
+    wnk::test::SimProcess sim({"--protocol", "modbus", "--stations", "1-3", "--log", simLog});
+    QVERIFY(!sim.device().isEmpty());
+    wnk::RememberedSettings last;
+    last.port = sim.device();
+    last.baudRate = 19200;
+    last.parity = "E";
+    last.station = 3;
+    wnk::WriteRememberedSettings(*wnk::OpenUserSettings(), last);
+
+    QProcess p;
+    QStringList args{"--lock-file",  dir.filePath("lock"),
+                     "--answer-log", dir.filePath("answers.log"),
+                     "--auto-start", "modbus",
+                     "--screenshot", dir.filePath("main.png")};
+    if (reset) args << "--reset-settings";
+    p.start(program(), args);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(QFile::exists(dir.filePath("main.png")));
+
+    QFile log(simLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray frames = log.readAll();
+    // The identification went to the remembered port, for the remembered station.
+    QCOMPARE(frames.contains(" > 03 04 00 10 00 04 "), !reset);
+    const wnk::RememberedSettings now = wnk::ReadRememberedSettings(*wnk::OpenUserSettings());
+    QCOMPARE(now.port, reset ? QString("SIM") : sim.device());
+    QCOMPARE(now.baudRate, reset ? 9600 : 19200);
+    QCOMPARE(now.parity, reset ? QString("N") : QString("E"));
+    QCOMPARE(now.station, reset ? 1 : 3);
+    QVERIFY(!now.windowGeometry.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
