@@ -11,7 +11,6 @@ const QString kParity = QStringLiteral("line/parity");
 const QString kTiming = QStringLiteral("line/timing");
 const QString kStation = QStringLiteral("line/station");
 const QString kParameterFolder = QStringLiteral("folders/parameters");
-const QString kReportFolder = QStringLiteral("folders/reports");
 const QString kGeometry = QStringLiteral("window/geometry");
 } // namespace
 
@@ -28,7 +27,6 @@ RememberedSettings ReadRememberedSettings(const QSettings& store) {
     const int station = store.value(kStation).toInt(&ok);
     if (ok && station >= 1 && station <= 255) s.station = station;
     s.parameterFolder = store.value(kParameterFolder).toString();
-    s.reportFolder = store.value(kReportFolder).toString();
     s.windowGeometry = store.value(kGeometry).toByteArray();
     return s;
 }
@@ -40,7 +38,6 @@ void WriteRememberedSettings(QSettings& store, const RememberedSettings& s) {
     store.setValue(kTiming, s.fastTiming ? QStringLiteral("fast") : QStringLiteral("classic"));
     store.setValue(kStation, s.station);
     store.setValue(kParameterFolder, s.parameterFolder);
-    store.setValue(kReportFolder, s.reportFolder);
     store.setValue(kGeometry, s.windowGeometry);
     store.sync();
 }

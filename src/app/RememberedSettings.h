@@ -20,8 +20,7 @@ struct RememberedSettings {
     QString parity = QStringLiteral("N");
     bool fastTiming = false;
     int station = 1;
-    QString parameterFolder;
-    QString reportFolder;
+    QString parameterFolder; // where the file dialogs open
     QByteArray windowGeometry;
 
     bool operator==(const RememberedSettings&) const = default;

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTextStream>
@@ -133,7 +134,8 @@ std::optional<ProgramOptions> ParseProgramOptions(const QStringList& arguments) 
                                      QStringLiteral("The program's version and the data folder it reads."));
     const QCommandLineOption resetSettings(
         QStringLiteral("reset-settings"),
-        QStringLiteral("Forget the remembered port, line settings, station and window, and start clean."));
+        QStringLiteral(
+            "Forget the remembered port, line settings, station, folder and window, and start clean."));
     parser.addOptions(
         {dataDir, port, simulate, lockFile, autoStart, screenshot, answerLog, version, resetSettings});
     if (!parser.parse(arguments)) {
@@ -252,10 +254,12 @@ int RunProgram(QApplication& qapp, const ProgramOptions& options) {
     if (!remembered.windowGeometry.isEmpty()) window.restoreGeometry(remembered.windowGeometry);
     window.start();
     ApplyRemembered(window, app, remembered);
+    if (QFileInfo(remembered.parameterFolder).isDir()) window.setFileDialogFolder(remembered.parameterFolder);
     QObject::connect(&window, &MainWindow::closed, &window, [&] {
         RememberedSettings now = remembered;
         TakeLineSettings(app, now);
         now.windowGeometry = window.saveGeometry();
+        now.parameterFolder = window.fileDialogFolder();
         WriteRememberedSettings(*store, now);
     });
     return qapp.exec();

@@ -58,6 +58,7 @@ public:
     static QString GetMyDocumentFolder();
     // The folder the parameter file dialogs open in.
     QString fileDialogFolder() const { return fileDialogFolder_; }
+    void setFileDialogFolder(const QString& folder) { fileDialogFolder_ = folder; }
 
     // Editor mode: shows the editor (when the station's map can be served).
     void Allpara_display();

@@ -94,6 +94,8 @@ QString MainWindowParts::askFileName(const FileNameRequest& request) {
         dialog.setDefaultSuffix(QStringLiteral("wnk"));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    // The next parameter file dialog opens where this one ended.
+    if (main_) main_->setFileDialogFolder(QFileInfo(dialog.selectedFiles().first()).absolutePath());
     return dialog.selectedFiles().first();
 }
 

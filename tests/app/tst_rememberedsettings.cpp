@@ -31,7 +31,6 @@ void TestRememberedSettings::writtenAndReadBack() {
     s.fastTiming = true;
     s.station = 17;
     s.parameterFolder = "/home/u/sets";
-    s.reportFolder = "/home/u/reports";
     s.windowGeometry = QByteArray("\x01\xd9\xd0\xcb\x00\x03", 6);
     {
         QSettings store(path, QSettings::IniFormat);
@@ -93,14 +92,14 @@ void TestRememberedSettings::lineOfTheRun() {
     app.settings.Timing = LinkTiming::Fast();
     app.stations().CurrentStation = 6;
     RememberedSettings s;
-    s.reportFolder = "/r";
+    s.parameterFolder = "/p";
     TakeLineSettings(app, s);
     QCOMPARE(s.port, QString("/dev/ttyUSB1"));
     QCOMPARE(s.baudRate, 19200);
     QCOMPARE(s.parity, QString("E"));
     QVERIFY(s.fastTiming);
     QCOMPARE(s.station, 7);
-    QCOMPARE(s.reportFolder, QString("/r")); // not the line's: left alone
+    QCOMPARE(s.parameterFolder, QString("/p")); // not the line's: left alone
 }
 
 // In the user's configuration folder, so a run with another folder starts clean.

@@ -196,6 +196,7 @@ void TestProgram::remembersItsLine() {
     last.baudRate = 19200;
     last.parity = "E";
     last.station = 3;
+    last.parameterFolder = dir.path();
     wnk::WriteRememberedSettings(*wnk::OpenUserSettings(), last);
 
     QProcess p;
@@ -220,6 +221,9 @@ void TestProgram::remembersItsLine() {
     QCOMPARE(now.parity, reset ? QString("N") : QString("E"));
     QCOMPARE(now.station, reset ? 1 : 3);
     QVERIFY(!now.windowGeometry.isEmpty());
+    // The file dialogs' folder: the remembered one, or after a reset the documents folder.
+    QCOMPARE(now.parameterFolder == dir.path(), !reset);
+    QVERIFY(!now.parameterFolder.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
