@@ -1,7 +1,7 @@
 #include "cli/CliOptions.h"
 
-#include "chart/ChartExport.h"
 #include "app/RememberedSettings.h"
+#include "chart/ChartExport.h"
 #include "model/StationList.h"
 
 #include <QCommandLineParser>
