@@ -812,9 +812,9 @@ void TestCliPty::missingPort() {
 void TestCliPty::help() {
     const CliResult r = RunCli({"--help"}, work_);
     QCOMPARE(r.exitCode, 0);
-    for (const char* usage : {"] identify\n", "] upload FILE.wnk\n", "] download FILE.wnk", "] fix\n",
-                              "] report", "] multi FILE.wnk --stations LIST\n", "] show FILE.wnk",
-                              "] chart FILE.wnk|device -o", "--help | --version"})
+    for (const char* usage :
+         {"] identify\n", "] upload FILE.wnk\n", "] download FILE.wnk", "] fix\n", "] report",
+          "] multi FILE.wnk --stations LIST\n", "] show FILE.wnk", "] chart SOURCE -o", "--help | --version"})
         QVERIFY2(r.outText().contains(QLatin1String(usage)), usage);
     for (const char* option :
          {"--port", "--simulate", "--protocol", "--baud", "--parity", "--station", "--data-dir", "--verbose",
